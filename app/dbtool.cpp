@@ -1,0 +1,42 @@
+// talmero-db: creates the configured database when it is absent and brings its schema up to date.
+//   talmero-db ensure     create if absent, else upgrade; prints "created" or "ok"
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QTextStream>
+#include "core/ZETmConn.h"
+#include "suite/QzConfig.h"
+#include "suite/QzError.h"
+#include "suite/QzSchema.h"
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QTextStream out(stdout), err(stderr);
+    const QStringList args = app.arguments().mid(1);
+    const QString cmd = args.value(0, QStringLiteral("ensure"));
+    if (cmd != QLatin1String("ensure")) {
+        err << "uso: talmero-db ensure\n";
+        return 2;
+    }
+    const QzDbConfig cfg = QzDbConfig::load();
+    bool created = false;
+    try {
+        if (cfg.isEmbedded() && !QFileInfo::exists(cfg.location)) {
+            QzSchema::CreateDatabase(cfg);
+            created = true;
+        }
+        TdmZETConn conn;
+        conn.SetConfig(cfg);
+        conn.SetSilent(true);
+        if (!conn.OpenConnection()) {
+            err << conn.LastError() << "\n";
+            return 1;
+        }
+        conn.Close();
+    } catch (const QzError &e) {
+        err << e.message() << "\n";
+        return 1;
+    }
+    out << (created ? "created " : "ok ") << cfg.location << "\n";
+    return 0;
+}

@@ -1,0 +1,3 @@
+#include "core/ZETmConn.h"
+
+TdmZETConn *dmZETConn = nullptr;

@@ -1,0 +1,57 @@
+#pragma once
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QStringList>
+#include "suite/QzParams.h"
+#include "suite/QzError.h"
+
+// SQL text with ":NAME" parameters rewritten to positional markers.
+struct QzParsedSql
+{
+    QString text;       // with every parameter replaced by '?'
+    QStringList names;  // parameter name of each marker, in order (a name may repeat)
+};
+
+// Finds ":NAME" parameters outside string literals, quoted names and comments.
+QzParsedSql QzParseNamedSql(const QString &sql);
+
+// Distinct parameter names of a statement, in first-seen order.
+QStringList QzSqlParamNames(const QString &sql);
+
+// A short-lived statement on a connection: SQL text with named parameters, values
+// always bound, never pasted. Failures throw QzError with the server's message.
+class QzQuery
+{
+public:
+    explicit QzQuery(const QSqlDatabase &db);
+    QzQuery(const QSqlDatabase &db, const QString &sql);
+
+    void setSql(const QString &sql) { m_sql = sql; }
+    const QString &sql() const { return m_sql; }
+    QzParams &params() { return m_params; }
+    QzQuery &bind(const QString &name, const QVariant &value) { m_params.set(name, value); return *this; }
+
+    void open();   // runs a select; rows are then read with next()
+    void exec();   // runs any statement
+    // Errors raised while fetching (a selectable procedure's body runs here) throw too.
+    bool next();
+    QVariant value(const QString &column) const;
+    QVariant value(int index) const { return m_query.value(index); }
+    QSqlRecord record() const { return m_query.record(); }
+    int numRowsAffected() const { return m_query.numRowsAffected(); }
+    QSqlQuery &raw() { return m_query; }
+
+    // Convenience: first column of the first row, or def when there is no row.
+    QVariant scalar(const QVariant &def = QVariant());
+
+private:
+    void run();
+    QSqlDatabase m_db;
+    QSqlQuery m_query;
+    QString m_sql;
+    QzParams m_params;
+};
+
+// Runs a statement with the given named values (a missing name binds a null).
+void QzExecSql(const QSqlDatabase &db, const QString &sql, const QzParams &params = QzParams());

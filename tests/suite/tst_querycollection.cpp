@@ -1,0 +1,266 @@
+#include <QtTest>
+#include "suite/QzConnection.h"
+#include "suite/QzError.h"
+#include "suite/QzQueryCollection.h"
+#include "suite/QzSearch.h"
+#include "suite/QzSql.h"
+#include "tests/support/TestDb.h"
+
+// Round trips of the dataset with per-action statements on a real table.
+class TestQueryCollection : public QObject
+{
+    Q_OBJECT
+    QzDbConfig cfg;
+    QSqlDatabase db;
+    const QString conn = QStringLiteral("qc");
+
+    static int count(const QSqlDatabase &db, const QString &sql)
+    {
+        return QzQuery(db, sql).scalar(-1).toInt();
+    }
+
+    void makeDataset(QzQueryCollection &ds)
+    {
+        ds.SetConnection(conn);
+        ds.SelectSQL = QStringLiteral("SELECT IANAID, SANACOGNOME, SANANOME FROM TANA_ANAGRAFICHE WHERE DDELETE IS NULL ORDER BY IANAID");
+        ds.InsertSQL << QStringLiteral("INSERT INTO TANA_ANAGRAFICHE (IANAID, SANACOGNOME, SANANOME) VALUES (:QZGENID, :SANACOGNOME, :SANANOME)");
+        ds.UpdateSQL << QStringLiteral("UPDATE TANA_ANAGRAFICHE SET SANACOGNOME = :SANACOGNOME, SANANOME = :SANANOME WHERE IANAID = :QZCURRID");
+        ds.DeleteSQL << QStringLiteral("UPDATE TANA_ANAGRAFICHE SET DDELETE = CURRENT_TIMESTAMP WHERE IANAID = :QZCURRID");
+    }
+
+private slots:
+    void init()
+    {
+        cfg = TestDb::freshCopy();
+        db = TestDb::open(cfg, conn);
+    }
+    void cleanup()
+    {
+        db = QSqlDatabase();
+        TestDb::close(conn);
+    }
+
+    void parseNamedSql()
+    {
+        const QzParsedSql p = QzParseNamedSql(QStringLiteral(
+            "SELECT ':NOTME', \"A:B\" FROM T WHERE X = :A AND Y = :b -- :C\n AND Z = :A /* :D */"));
+        QCOMPARE(p.names, (QStringList{QStringLiteral("A"), QStringLiteral("b"), QStringLiteral("A")}));
+        QVERIFY(p.text.contains(QLatin1String("':NOTME'")));
+        QCOMPARE(QzSqlParamNames(QStringLiteral("x = :a or y = :A")), QStringList{QStringLiteral("a")});
+        QCOMPARE(QzStatementTable(QStringLiteral("select (select max(a) from inner_t) x from Tana_Anagrafiche a join b on 1=1")),
+                 QStringLiteral("TANA_ANAGRAFICHE"));
+        QCOMPARE(QzStatementTable(QStringLiteral("INSERT INTO TBDG_BADGE (A) VALUES (1)")), QStringLiteral("TBDG_BADGE"));
+        QCOMPARE(QzStatementTable(QStringLiteral("update TANABDG set x=1")), QStringLiteral("TANABDG"));
+        QCOMPARE(QzStatementTable(QStringLiteral("DELETE FROM TANAORO WHERE 1=1")), QStringLiteral("TANAORO"));
+    }
+
+    void insertUpdateDelete()
+    {
+        QzQueryCollection ds;
+        makeDataset(ds);
+        QList<int> kinds;
+        QStringList tables;
+        connect(&ds, &QzQueryCollection::QzAfterExec, this, [&](const QzExecInfo &i) {
+            kinds << i.kind;
+            tables << i.tableName;
+        });
+        ds.Open();
+        QCOMPARE(ds.RecordCount(), 0);
+        QCOMPARE(ds.KeyField(), QStringLiteral("IANAID"));
+
+        ds.Append();
+        QCOMPARE(int(ds.state()), 1);
+        ds.SetFieldByName(QStringLiteral("SANACOGNOME"), QStringLiteral("Rossi"));
+        ds.SetFieldByName(QStringLiteral("sananome"), QStringLiteral("Maria"));
+        ds.Post();
+        QCOMPARE(int(ds.state()), 0);
+        const int key = ds.FieldByName(QStringLiteral("IANAID")).toInt();
+        QVERIFY(key > 0);
+        QzQuery q(db, QStringLiteral("SELECT SANACOGNOME FROM TANA_ANAGRAFICHE WHERE IANAID = :K"));
+        q.bind(QStringLiteral("K"), key);
+        QCOMPARE(q.scalar().toString(), QStringLiteral("Rossi"));
+
+        ds.Append();
+        ds.SetFieldByName(QStringLiteral("SANACOGNOME"), QStringLiteral("Bianchi"));
+        ds.Post();
+        QVERIFY(ds.FieldByName(QStringLiteral("IANAID")).toInt() > key);
+
+        QVERIFY(ds.Locate(QStringLiteral("IANAID"), key));
+        ds.Edit();
+        QCOMPARE(int(ds.state()), 2);
+        ds.SetFieldByName(QStringLiteral("SANACOGNOME"), QStringLiteral("Rossi Verdi"));
+        ds.Post();
+        QCOMPARE(q.scalar().toString(), QStringLiteral("Rossi Verdi"));
+
+        ds.Delete();
+        QCOMPARE(ds.RecordCount(), 1);
+        QCOMPARE(count(db, QStringLiteral("SELECT COUNT(*) FROM TANA_ANAGRAFICHE WHERE DDELETE IS NOT NULL")), 1);
+        ds.Refresh();
+        QCOMPARE(ds.RecordCount(), 1);
+        QCOMPARE(ds.FieldByName(QStringLiteral("SANACOGNOME")).toString(), QStringLiteral("Bianchi"));
+        QCOMPARE(kinds, (QList<int>{1, 1, 0, 2}));
+        QCOMPARE(tables.first(), QStringLiteral("TANA_ANAGRAFICHE"));
+
+        // editing calls need the right state
+        bool threw = false;
+        try { ds.SetFieldByName(QStringLiteral("SANANOME"), QStringLiteral("x")); } catch (const QzError &) { threw = true; }
+        QVERIFY(threw);
+        // cancel restores the row
+        ds.Edit();
+        ds.SetFieldByName(QStringLiteral("SANANOME"), QStringLiteral("Changed"));
+        ds.Cancel();
+        QVERIFY(ds.FieldByName(QStringLiteral("SANANOME")).isNull());
+    }
+
+    void beforeExecHandlers()
+    {
+        QzQueryCollection ds;
+        makeDataset(ds);
+        // a handler that changes a value and adds one the statement did not have
+        ds.InsertSQL = QStringList{QStringLiteral(
+            "INSERT INTO TANA_ANAGRAFICHE (IANAID, SANACOGNOME, SANANOME, IVOMID) VALUES (:QZGENID, :SANACOGNOME, :SANANOME, :IVOMID)")};
+        int seenKind = -1;
+        QString seenTable;
+        bool stopUpdates = false;
+        connect(&ds, &QzQueryCollection::QzBeforeExec, this, [&](QzExecInfo &info) {
+            seenKind = info.kind;
+            seenTable = info.tableName;
+            if (info.kind == QzExecInfo::Insert) {
+                QVERIFY(info.values.value(QStringLiteral("QZGENID")).toInt() > 0);
+                SetFieldValue(info, QStringLiteral("SANACOGNOME"), info.values.value(QStringLiteral("SANACOGNOME")).toString().toUpper());
+                SetFieldValue(info, QStringLiteral("IVOMID"), 1);
+            }
+            if (info.kind == QzExecInfo::Update && stopUpdates)
+                info.proceed = false;
+        });
+        ds.Open();
+        ds.Append();
+        ds.SetFieldByName(QStringLiteral("SANACOGNOME"), QStringLiteral("neri"));
+        ds.Post();
+        QCOMPARE(seenKind, 1);
+        QCOMPARE(seenTable, QStringLiteral("TANA_ANAGRAFICHE"));
+        const int key = ds.FieldByName(QStringLiteral("IANAID")).toInt();
+        QzQuery q(db, QStringLiteral("SELECT SANACOGNOME, IVOMID FROM TANA_ANAGRAFICHE WHERE IANAID = :K"));
+        q.bind(QStringLiteral("K"), key);
+        q.open();
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toString(), QStringLiteral("NERI"));
+        QCOMPARE(q.value(1).toInt(), 1);
+
+        // a handler that stops a statement: nothing reaches the table
+        stopUpdates = true;
+        ds.Edit();
+        ds.SetFieldByName(QStringLiteral("SANACOGNOME"), QStringLiteral("Gialli"));
+        ds.Post();
+        QzQuery q2(db, QStringLiteral("SELECT SANACOGNOME FROM TANA_ANAGRAFICHE WHERE IANAID = :K"));
+        q2.bind(QStringLiteral("K"), key);
+        QCOMPARE(q2.scalar().toString(), QStringLiteral("NERI"));
+    }
+
+    // No statements of its own: the dataset writes against the select's table by its key.
+    void providerFallback()
+    {
+        QzQueryCollection ds;
+        ds.SetConnection(conn);
+        ds.SelectSQL = QStringLiteral("SELECT a.IANAID, a.SANACOGNOME, a.SANANOME, "
+                                      "(SELECT COUNT(*) FROM TANACAG c WHERE c.IANAID = a.IANAID) AS NCAT "
+                                      "FROM TANA_ANAGRAFICHE a ORDER BY a.IANAID");
+        QList<int> kinds;
+        connect(&ds, &QzQueryCollection::QzBeforeExec, this, [&](QzExecInfo &info) { kinds << info.kind; });
+        ds.Open();
+        QCOMPARE(ds.TableName(), QStringLiteral("TANA_ANAGRAFICHE"));
+        QCOMPARE(ds.KeyField(), QStringLiteral("IANAID"));
+        ds.Append();
+        ds.SetFieldByName(QStringLiteral("SANACOGNOME"), QStringLiteral("Esposito"));
+        ds.SetFieldByName(QStringLiteral("NCAT"), 5);  // not a column of the table: not written
+        ds.Post();
+        const int key = ds.FieldByName(QStringLiteral("IANAID")).toInt();
+        QVERIFY(key > 0);
+        ds.Edit();
+        ds.SetFieldByName(QStringLiteral("SANANOME"), QStringLiteral("Gennaro"));
+        ds.Post();
+        QzQuery q(db, QStringLiteral("SELECT SANACOGNOME || '/' || SANANOME FROM TANA_ANAGRAFICHE WHERE IANAID = :K"));
+        q.bind(QStringLiteral("K"), key);
+        QCOMPARE(q.scalar().toString(), QStringLiteral("Esposito/Gennaro"));
+        ds.Delete();
+        QCOMPARE(count(db, QStringLiteral("SELECT COUNT(*) FROM TANA_ANAGRAFICHE")), 0);
+        QCOMPARE(kinds, (QList<int>{1, 0, 2}));
+    }
+
+    void failedPostKeepsEditing()
+    {
+        QzQueryCollection ds;
+        makeDataset(ds);
+        ds.InsertSQL = QStringList{QStringLiteral("INSERT INTO TANA_ANAGRAFICHE (IANAID, SANACOGNOME) VALUES (NULL, :SANACOGNOME)")};
+        ds.Open();
+        ds.Append();
+        ds.SetFieldByName(QStringLiteral("SANACOGNOME"), QStringLiteral("x"));
+        bool threw = false;
+        try { ds.Post(); } catch (const QzError &) { threw = true; }
+        QVERIFY(threw);
+        QCOMPARE(int(ds.state()), 1);
+        QCOMPARE(ds.RecordCount(), 0);
+        ds.Cancel();
+        QCOMPARE(int(ds.state()), 0);
+    }
+
+    // Typed text holding quotes and SQL words finds what it literally says.
+    void searchIsLiteral()
+    {
+        for (const QString &name : {QStringLiteral("D'Angelo"), QStringLiteral("O'Brien; DROP TABLE TOREMIN"),
+                                    QStringLiteral("100% Rossi"), QStringLiteral("Verdi")}) {
+            QzQuery ins(db, QStringLiteral("INSERT INTO TANA_ANAGRAFICHE (IANAID, SANACOGNOME) "
+                                           "VALUES ((SELECT L_ICNTID FROM PYSETGETID('TANA_ANAGRAFICHE', 0)), :N)"));
+            ins.bind(QStringLiteral("N"), name);
+            ins.exec();
+        }
+        auto find = [&](const QString &text, QzSearchCondition::Kind kind) {
+            QzParams params;
+            const QString sql = QzFillSearchSql(
+                QStringLiteral("SELECT SANACOGNOME FROM TANA_ANAGRAFICHE WHERE ##WHERE## AND (DDELETE IS NULL) ##ORDERBY##"),
+                {QzSearchCondition{QStringLiteral("SANACOGNOME"), text, kind}},
+                {QzSearchOrder{QStringLiteral("SANACOGNOME"), false}}, params);
+            QzQuery q(db, sql);
+            q.params() = params;
+            q.open();
+            QStringList out;
+            while (q.next())
+                out << q.value(0).toString();
+            return out;
+        };
+        QCOMPARE(find(QStringLiteral("d'ang"), QzSearchCondition::StartsWith), QStringList{QStringLiteral("D'Angelo")});
+        QCOMPARE(find(QStringLiteral("'brien; drop table"), QzSearchCondition::Contains),
+                 QStringList{QStringLiteral("O'Brien; DROP TABLE TOREMIN")});
+        QCOMPARE(find(QStringLiteral("' OR '1'='1"), QzSearchCondition::Contains), QStringList{});
+        QCOMPARE(find(QStringLiteral("100%"), QzSearchCondition::StartsWith), QStringList{QStringLiteral("100% Rossi")});
+        QCOMPARE(find(QStringLiteral("%"), QzSearchCondition::Contains), QStringList{QStringLiteral("100% Rossi")});
+        QCOMPARE(find(QStringLiteral("Verdi"), QzSearchCondition::Equals), QStringList{QStringLiteral("Verdi")});
+        QCOMPARE(count(db, QStringLiteral("SELECT COUNT(*) FROM TOREMIN")), 1441);
+        // no conditions: every row
+        QzParams params;
+        const QString all = QzFillSearchSql(QStringLiteral("SELECT COUNT(*) FROM TANA_ANAGRAFICHE WHERE ##WHERE## ##ORDERBY##"), {}, {}, params);
+        QCOMPARE(count(db, all), 4);
+        // a column name that is not an identifier is refused
+        bool refused = false;
+        try {
+            QzFillSearchSql(QStringLiteral("SELECT 1 FROM T WHERE ##WHERE##"),
+                            {QzSearchCondition{QStringLiteral("1=1) OR (1"), QStringLiteral("x")}}, {}, params);
+        } catch (const QzError &) { refused = true; }
+        QVERIFY(refused);
+    }
+
+    void typedNullAndDates()
+    {
+        QzQuery ins(db, QStringLiteral("INSERT INTO TANA_ANAGRAFICHE (IANAID, SANACOGNOME, DANANASCITA, IFOTID) VALUES (1, 'A', :D, :F)"));
+        ins.bind(QStringLiteral("D"), QDate(1980, 2, 29)).bind(QStringLiteral("F"), QzTypedNull(QMetaType::Int));
+        ins.exec();
+        QzQuery q(db, QStringLiteral("SELECT DANANASCITA, IFOTID FROM TANA_ANAGRAFICHE WHERE IANAID = 1"));
+        q.open();
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toDate(), QDate(1980, 2, 29));
+        QVERIFY(q.value(1).isNull());
+    }
+};
+
+QTEST_MAIN(TestQueryCollection)
+#include "tst_querycollection.moc"

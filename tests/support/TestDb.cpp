@@ -1,0 +1,84 @@
+#include "tests/support/TestDb.h"
+#include "suite/QzPaths.h"
+#include "suite/QzSchema.h"
+#include "suite/QzError.h"
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QSqlError>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace TestDb {
+
+QString workDir()
+{
+    static QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/talmero-test-XXXXXX"));
+    static bool init = false;
+    if (!init) {
+        init = true;
+        QzPaths::SetMainDirOverride(dir.path() + QStringLiteral("/main"));
+        QDir().mkpath(dir.path() + QStringLiteral("/main"));
+    }
+    return dir.path();
+}
+
+QString templatePath()
+{
+    static QString path;
+    if (path.isEmpty()) {
+        const QString p = workDir() + QStringLiteral("/template.fdb");
+        QzDbConfig cfg;
+        cfg.location = p;
+        cfg.user = QStringLiteral("SYSDBA");
+        try {
+            QzSchema::CreateDatabase(cfg);
+        } catch (const QzError &e) {
+            qFatal("template database: %s", qPrintable(e.message()));
+        }
+        path = p;
+    }
+    return path;
+}
+
+QzDbConfig freshCopy()
+{
+    static int n = 0;
+    const QString src = templatePath();
+    const QString dst = workDir() + QStringLiteral("/db%1.fdb").arg(++n);
+    QFile::remove(dst);
+    if (!QFile::copy(src, dst))
+        qFatal("cannot copy the template database");
+    QFile::setPermissions(dst, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    QzDbConfig cfg;
+    cfg.location = dst;
+    cfg.user = QStringLiteral("SYSDBA");
+    return cfg;
+}
+
+QSqlDatabase open(const QzDbConfig &cfg, const QString &connectionName)
+{
+    close(connectionName);
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), connectionName);
+    db.setDatabaseName(cfg.databasePath());
+    db.setHostName(cfg.host());
+    db.setUserName(cfg.user);
+    db.setPassword(cfg.password);
+    db.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=UTF8"));
+    if (!db.open())
+        qFatal("cannot open %s: %s", qPrintable(cfg.location), qPrintable(db.lastError().text()));
+    return db;
+}
+
+void close(const QString &connectionName)
+{
+    if (!QSqlDatabase::contains(connectionName))
+        return;
+    {
+        QSqlDatabase db = QSqlDatabase::database(connectionName, false);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(connectionName);
+}
+
+}

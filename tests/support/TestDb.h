@@ -1,0 +1,19 @@
+#pragma once
+#include <QSqlDatabase>
+#include <QString>
+#include "suite/QzConfig.h"
+
+// Test databases: one template is created per test process from the schema scripts and
+// copied for each test that writes, so no test shares state with another.
+namespace TestDb
+{
+// A private main folder and working folder for this process.
+QString workDir();
+// The template database (created on first use).
+QString templatePath();
+// A new copy of the template; its configuration points at it.
+QzDbConfig freshCopy();
+// Opens a connection with that name on the configuration (removing any previous one).
+QSqlDatabase open(const QzDbConfig &cfg, const QString &connectionName);
+void close(const QString &connectionName);
+}
