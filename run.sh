@@ -3,5 +3,5 @@
 source "$(dirname "${BASH_SOURCE[0]}")/scripts_common.sh"
 install_missing
 build
-"$BUILD_DIR/app/talmero-db" ensure >/dev/null
+"$BUILD_DIR/app/talmero-db" ensure --demo >/dev/null
 exec "$BUILD_DIR/app/talmero" "$@"

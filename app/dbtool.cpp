@@ -1,5 +1,5 @@
 // talmero-db: creates the configured database when it is absent and brings its schema up to date.
-//   talmero-db ensure     create if absent, else upgrade; prints "created" or "ok"
+//   talmero-db ensure [--demo]   create if absent (with the demo rows when asked), else upgrade
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QTextStream>
@@ -14,8 +14,9 @@ int main(int argc, char *argv[])
     QTextStream out(stdout), err(stderr);
     const QStringList args = app.arguments().mid(1);
     const QString cmd = args.value(0, QStringLiteral("ensure"));
+    const bool demo = args.contains(QStringLiteral("--demo"));
     if (cmd != QLatin1String("ensure")) {
-        err << "uso: talmero-db ensure\n";
+        err << "uso: talmero-db ensure [--demo]\n";
         return 2;
     }
     const QzDbConfig cfg = QzDbConfig::load();
@@ -32,6 +33,8 @@ int main(int argc, char *argv[])
             err << conn.LastError() << "\n";
             return 1;
         }
+        if (created && demo)
+            QzSchema::LoadDemoData(conn.xqoMain());
         conn.Close();
     } catch (const QzError &e) {
         err << e.message() << "\n";

@@ -149,6 +149,26 @@ void Upgrade(const QSqlDatabase &db, QStringList *applied, int upToVersion)
     }
 }
 
+void RunScript(const QSqlDatabase &db, const QString &name, const QString &text)
+{
+    for (const QString &stmt : SplitStatements(text)) {
+        QSqlQuery q(db);
+        if (!q.exec(stmt))
+            throw QzError(QStringLiteral("Script %1 non riuscito: %2\n%3").arg(name, q.lastError().text().trimmed(), stmt.left(400)));
+    }
+}
+
+void LoadDemoData(const QSqlDatabase &db)
+{
+    const QDir dir(QStringLiteral(":/demo"));
+    for (const QString &f : dir.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name)) {
+        QFile file(dir.filePath(f));
+        if (!file.open(QIODevice::ReadOnly))
+            throw QzError(QStringLiteral("Impossibile leggere %1").arg(f));
+        RunScript(db, f, QString::fromUtf8(file.readAll()));
+    }
+}
+
 static QString fbStatusText(const ISC_STATUS *status)
 {
     QString text;

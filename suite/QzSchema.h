@@ -29,6 +29,11 @@ int CurrentVersion(const QSqlDatabase &db);
 // name and the failing statement) on failure, and when the database is newer than the program.
 void Upgrade(const QSqlDatabase &db, QStringList *applied = nullptr, int upToVersion = 0x7fffffff);
 
+// Runs a script of statements (the same splitting as the schema scripts). Throws QzError.
+void RunScript(const QSqlDatabase &db, const QString &name, const QString &text);
+// Loads the demo rows shipped with the program.
+void LoadDemoData(const QSqlDatabase &db);
+
 // Creates the database file through the Firebird client API (dialect 3, UTF8). Throws QzError.
 void CreateDatabaseFile(const QzDbConfig &config);
 

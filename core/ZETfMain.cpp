@@ -1,0 +1,144 @@
+#include "core/ZETfMain.h"
+#include "core/ZETmAtt.h"
+#include "core/ZETmConn.h"
+#include "core/ZETuUtil.h"
+#include "core/ZetmParams.h"
+#include "suite/QzError.h"
+#include "suite/QzGlobalValues.h"
+#include "suite/QzOutlookBar.h"
+#include "suite/QzPaths.h"
+#include <QAction>
+#include <QFile>
+#include <QFileInfo>
+#include <QMenu>
+#include <QTimer>
+
+TfmZetMain *fmZetMain = nullptr;
+
+TfmZetMain::TfmZetMain(QWidget *parent) : TfmQzMDIMain(parent)
+{
+    setObjectName(QStringLiteral("fmZetMain"));
+    setWindowTitle(QStringLiteral("Zarorada Zazivoru Ziredad"));
+    acNote = AddMenuAction(QStringLiteral("acNote"), QStringLiteral("Note Import Assenze Personale"), nullptr);
+    acNews = AddMenuAction(QStringLiteral("acNews"), QStringLiteral("Novità"), nullptr);
+    miNote = nullptr;
+    // the menu item carries its own caption, not the action's
+    auto *noteItem = miHelp->addAction(acNote->text());
+    noteItem->setObjectName(QStringLiteral("miNote"));
+    connect(noteItem, &QAction::triggered, acNote, &QAction::trigger);
+    miNews = miHelp->addAction(QStringLiteral("Flessibilità"));
+    miNews->setObjectName(QStringLiteral("miNews"));
+    connect(miNews, &QAction::triggered, acNews, &QAction::trigger);
+    connect(acNote, &QAction::triggered, this, &TfmZetMain::acNoteExecute);
+    connect(acNews, &QAction::triggered, this, &TfmZetMain::acNewsExecute);
+    connect(acHelpDesk, &QAction::triggered, this, &TfmZetMain::acHelpDeskExecute);
+}
+
+std::function<void(TfmZetMain &)> &TfmZetMain::ReportHookInstaller()
+{
+    static std::function<void(TfmZetMain &)> installer;
+    return installer;
+}
+
+void TfmZetMain::LoadMainImages()
+{
+    const QStringList names = {
+        QStringLiteral("DATIANAGRAFICI"), QStringLiteral("ABILITA"),      QStringLiteral("ZETBADGE"),
+        QStringLiteral("ZETORARI"),       QStringLiteral("ZETTRN"),       QStringLiteral("ZETPRFQUA"),
+        QStringLiteral("REPLACE"),        QStringLiteral("ZETFLES"),      QStringLiteral("ZETTMB"),
+        QStringLiteral("ZETTRM"),         QStringLiteral("ZETQUADRA"),    QStringLiteral("ZETTOTMENSILI"),
+        QStringLiteral("ZETTOTCMP"),      QStringLiteral("ZETTSA"),       QStringLiteral("SERVIZI"),
+        QStringLiteral("QUALIFICA"),      QStringLiteral("PARAMETRI"),    QStringLiteral("IMPORTQZ"),
+        QStringLiteral("CONSUNTIVO"),     QStringLiteral("NEWYEAR"),      QStringLiteral("INIZIOANNOFERIE"),
+        QStringLiteral("INIZIOANNO"),     QStringLiteral("FERIE"),        QStringLiteral("IMPORT"),
+        QStringLiteral("TIPOSEDI"),       QStringLiteral("PREPARAZIONE DATI"), QStringLiteral("UPDNRALU")};
+    ilLargeImages.Clear();
+    ilLargeImages.LoadDefaultImages(names, 3);
+    ilLargeImages.LoadImages({QStringLiteral("RES_CALCORARIO")}, QString(), 3);
+}
+
+void TfmZetMain::FormCreate()
+{
+    LoadMainImages();
+    lkMain->NewsFile = QzPaths::Resolve(QStringLiteral("ETC\\zet\\Zet_notizie.pdf"));
+    TfmQzMDIMain::FormCreate();
+    m_firstActivation = true;
+    if (dmZETAtt)
+        throw QzError(QStringLiteral("Data module dmZETAtt già creato! (AutoCreate?)"));
+    dmZETAtt = new TdmZETAtt(nullptr);
+    dmZETAtt->DataModuleCreate();
+    dmZETAtt->SetContainer(mxOLBar);
+    dmZETAtt->SetMenu(mmMenu, miHelp->menuAction());
+    dmZETAtt->SetMdiArea(mdiArea);
+    dmZETAtt->SetImages(&ilLargeImages);
+    if (dmZetParams)
+        lkMain->SetParametri(dmZetParams->xpmQzuParams);
+    AddPanel(300);
+    AddPanel(100);
+    OnPanelText = [this](int panel, const QString &text) { return StatusPanelText(panel, text); };
+    HelpFile = QStringLiteral("Talmero.chm");
+}
+
+void TfmZetMain::FormActivate()
+{
+    TfmQzMDIMain::FormActivate();
+    if (!m_firstActivation)
+        return;
+    m_firstActivation = false;
+    if (!dmZETConn || !dmZETConn->OpenConnection()) {
+        // the program ends: closing the last window quits the message loop
+        QTimer::singleShot(0, this, &QWidget::close);
+        return;
+    }
+    dmZETAtt->Execute();
+    if (mxOLBar->HeaderCount() > 0)
+        mxOLBar->SetActiveHeader(0);
+    CheckInstitutionAndYear(dmZetParams ? dmZetParams->xpmQzuParams : nullptr);
+    RefreshPanels();
+    const QString ghost = QzPaths::Resolve(QStringLiteral("DOC\\zet\\Ghost"));
+    if (QFileInfo::exists(ghost)) {
+        GhostAction();
+        QFile::remove(ghost);
+    }
+    if (ReportHookInstaller())
+        ReportHookInstaller()(*this);
+}
+
+QString TfmZetMain::StatusPanelText(int panel, const QString &text) const
+{
+    if (panel == 1)
+        return QStringLiteral("Istituto: ") + GetQzuParamValue(QStringLiteral("QZUP_DwgId")).toString();
+    if (panel == 2)
+        return QStringLiteral("A.S.: ") + YearPairText(GetQzuParamValue(QStringLiteral("QZUP_AnsId")).toString().trimmed().toInt());
+    return text;
+}
+
+void TfmZetMain::FormClose()
+{
+    TfmQzMDIMain::FormClose();
+    if (dmZETConn)
+        dmZETConn->Close();
+}
+
+void TfmZetMain::acNoteExecute()
+{
+    if (dmZETAtt)
+        dmZETAtt->xasNote->Execute();
+}
+
+void TfmZetMain::acNewsExecute()
+{
+    if (dmZETAtt)
+        dmZETAtt->xasFless->Execute();
+}
+
+void TfmZetMain::acHelpDeskExecute()
+{
+    const QString dir = QzPaths::Resolve(QStringLiteral("BIN\\"));
+    const QString exe = QzPaths::ResolveUnder(dir, QStringLiteral("ZI-Doradode.exe"));
+    if (!QFileInfo::exists(exe) || !dmZETAtt)
+        return;
+    dmZETAtt->xasHelpDesk->Directory = dir;
+    dmZETAtt->xasHelpDesk->FileName = QFileInfo(exe).fileName();
+    dmZETAtt->xasHelpDesk->Execute();
+}

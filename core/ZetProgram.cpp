@@ -1,0 +1,124 @@
+#include "core/ZetProgram.h"
+#include "acquisition/ZETmOrg.h"
+#include "core/ZETfMain.h"
+#include "core/ZETmAtt.h"
+#include "core/ZETmConn.h"
+#include "core/ZetmParams.h"
+#include "imports/ZetmImpOtherSource.h"
+#include "masterdata/ZETmOrari.h"
+#include "masterdata/ZetMAna.h"
+#include "reconciliation/ZetmQuadra.h"
+#include "reports/ZetMReport.h"
+#include "suite/LyqActivations.h"
+#include "suite/ModAna.h"
+#include "suite/QzClassRegistry.h"
+#if __has_include("masterdata/ZETmTab.h")
+#include "masterdata/ZETmTab.h"
+#define TALMERO_HAS_ZETMTAB 1
+#endif
+#include <QApplication>
+#include <QPointer>
+
+namespace {
+QStringList g_order;
+
+template <typename T>
+void make(T *&global, QObject *owner)
+{
+    // the global is set before the creation step runs, as the modules rely on it
+    global = new T(owner);
+    g_order << global->objectName();
+    global->DataModuleCreate();
+}
+}
+
+namespace ZetProgram {
+
+QStringList CreationOrder()
+{
+    return g_order;
+}
+
+void Initialize(QApplication &app)
+{
+    g_order.clear();
+    app.setApplicationName(QStringLiteral("TALMERO"));
+    app.setApplicationDisplayName(QStringLiteral("TALMERO"));
+    app.setQuitOnLastWindowClosed(true);
+
+    dmZETConn = new TdmZETConn(&app);
+    dmZETConn->setObjectName(QStringLiteral("dmZETConn"));
+    g_order << dmZETConn->objectName();
+    make(dmZetParams, &app);
+    make(dmZetAna, &app);
+    make(dmZETOrari, &app);
+    make(dmZETOrg, &app);
+    make(dmZetQuadra, &app);
+#ifdef TALMERO_HAS_ZETMTAB
+    make(dmZetTab, &app);
+#endif
+    make(dmZETRpt, &app);
+    dmlyqActivations = new TdmlyqActivations(&app);
+    g_order << dmlyqActivations->objectName();
+
+    fmZetMain = new TfmZetMain(nullptr);
+    g_order << fmZetMain->objectName();
+    fmZetMain->FormCreate();
+
+    // the staff activation dialog is made once, hidden, when its window is part of the program
+    if (QWidget *w = QzClassRegistry::instance().Create(QStringLiteral("TfmMurGestionePersonale"), nullptr)) {
+        w->setObjectName(QStringLiteral("fmMurGestionePersonale"));
+        w->hide();
+        g_order << w->objectName();
+    }
+    make(dmZetImpOtherSource, &app);
+}
+
+int Run(QApplication &app)
+{
+    fmZetMain->show();
+    fmZetMain->activateWindow();
+    // the window system may not report the first activation (no desktop): do it ourselves
+    fmZetMain->FormActivate();
+    return app.exec();
+}
+
+void Finalize()
+{
+    delete fmZetMain;
+    fmZetMain = nullptr;
+    delete dmZETAtt;
+    dmZETAtt = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String("fmMurGestionePersonale"))
+            delete w;
+    delete dmZetImpOtherSource;
+    dmZetImpOtherSource = nullptr;
+    delete dmlyqActivations;
+    dmlyqActivations = nullptr;
+    delete dmModAnaAtt;
+    dmModAnaAtt = nullptr;
+    delete dmZETRpt;
+    dmZETRpt = nullptr;
+#ifdef TALMERO_HAS_ZETMTAB
+    delete dmZetTab;
+    dmZetTab = nullptr;
+#endif
+    delete dmZetQuadra;
+    dmZetQuadra = nullptr;
+    delete dmZETOrg;
+    dmZETOrg = nullptr;
+    delete dmZETOrari;
+    dmZETOrari = nullptr;
+    delete dmZetAna;
+    dmZetAna = nullptr;
+    delete dmZetParams;
+    dmZetParams = nullptr;
+    if (dmZETConn)
+        dmZETConn->Close();
+    delete dmZETConn;
+    dmZETConn = nullptr;
+    g_order.clear();
+}
+
+}

@@ -1,0 +1,10 @@
+#include "suite/LyqActivations.h"
+
+TdmlyqActivations *dmlyqActivations = nullptr;
+
+TdmlyqActivations::TdmlyqActivations(QObject *parent) : TdmQzAttivazioni(parent)
+{
+    setObjectName(QStringLiteral("dmlyqActivations"));
+    lyqAttActivations = new TQzAttForm(this, QStringLiteral("lyqAttActivations"), QStringLiteral("TfmLyqActivations"));
+    lyqAttActivations->Caption = QStringLiteral("Attivazione moduli");
+}
