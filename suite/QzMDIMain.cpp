@@ -32,7 +32,7 @@ TfmQzMDIMain::TfmQzMDIMain(QWidget *parent) : QMainWindow(parent)
     spOLBar->addWidget(mxOLBar);
     spOLBar->addWidget(mdiArea);
     spOLBar->setStretchFactor(1, 1);
-    spOLBar->setSizes({170, 830});
+    spOLBar->setSizes({215, 885});
     setCentralWidget(spOLBar);
 
     acHelpDesk = AddMenuAction(QStringLiteral("acHelpDesk"), QStringLiteral("Assistenza remota"), miHelp);
@@ -91,7 +91,7 @@ void TfmQzMDIMain::FormClose()
 void TfmQzMDIMain::GhostAction()
 {
     ++m_ghostRuns;
-    spOLBar->setSizes({170, qMax(400, width() - 170)});
+    spOLBar->setSizes({215, qMax(400, width() - 215)});
     if (mxOLBar->count() > 0)
         mxOLBar->SetActiveHeader(0);
 }

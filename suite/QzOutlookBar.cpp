@@ -16,7 +16,7 @@ int TQzOutlookBar::AddHeader(const QString &caption, const QIcon &icon)
     list->setMovement(QListView::Static);
     list->setResizeMode(QListView::Adjust);
     list->setIconSize(QSize(32, 32));
-    list->setGridSize(QSize(140, 64));
+    list->setGridSize(QSize(190, 64));
     list->setWordWrap(true);
     list->setSpacing(2);
     list->setFrameShape(QFrame::NoFrame);
