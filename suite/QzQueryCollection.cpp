@@ -130,6 +130,9 @@ void QzQueryCollection::Open()
     }
     m_active = true;
     m_state = dsBrowse;
+    if (OnCalcFields)
+        for (int r = 0; r < m_rows.size(); ++r)
+            OnCalcFields(*this, r);
     m_cur = m_rows.isEmpty() ? -1 : 0;
     m_bof = true;
     m_eof = m_rows.isEmpty();
@@ -426,6 +429,8 @@ void QzQueryCollection::Post()
         m_cur = pos;
         m_bof = m_eof = false;
         setState(dsBrowse);
+        if (OnCalcFields)
+            OnCalcFields(*this, pos);
         emit RowInserted(pos);
         emit CurrentChanged(pos);
     } else {
@@ -450,20 +455,29 @@ void QzQueryCollection::Post()
         m_rows[m_cur] = m_buffer;
         m_buffer.clear();
         setState(dsBrowse);
+        if (OnCalcFields)
+            OnCalcFields(*this, m_cur);
         emit RowChanged(m_cur);
     }
 }
 
-void QzQueryCollection::Delete()
+bool QzQueryCollection::Delete()
 {
     if (m_state == dsInsert) {
         Cancel();
-        return;
+        return true;
     }
     if (m_state == dsEdit)
         Cancel();
     if (m_cur < 0)
         throw QzError(QStringLiteral("Nessun record da eliminare"));
+    if (QzBeforeDelete) {
+        try {
+            QzBeforeDelete(*this);
+        } catch (const QzAbort &) {
+            return false;
+        }
+    }
     const QString key = KeyField();
     const int keyCol = FieldIndex(key);
     QzParams values = rowValues(m_rows.at(m_cur));
@@ -482,4 +496,13 @@ void QzQueryCollection::Delete()
         m_cur = qMin(removed, m_rows.size() - 1);
     }
     emit CurrentChanged(m_cur);
+    return true;
+}
+
+void QzQueryCollection::SetCalcValue(int row, const QString &name, const QVariant &value)
+{
+    const int col = FieldIndex(name);
+    if (col < 0 || row < 0 || row >= m_rows.size())
+        return;
+    m_rows[row][col] = value;
 }

@@ -19,6 +19,9 @@ struct QzExecInfo
     bool proceed = true;
 };
 
+// Raised by a handler to cancel an operation without a message.
+struct QzAbort {};
+
 // Replaces a named value of a statement when present, else adds it.
 void SetFieldValue(QzExecInfo &info, const QString &name, const QVariant &value);
 
@@ -91,12 +94,18 @@ public:
     void Edit();
     void Post();     // throws QzError; the dataset stays in its editing state on failure
     void Cancel();
-    void Delete();   // throws QzError
+    bool Delete();   // throws QzError; false when QzBeforeDelete cancelled it
 
     // Called after a new row's buffer is prepared (defaults).
     std::function<void(QzQueryCollection &)> OnNewRecord;
     // Called before Post writes; throwing QzError stops the post.
     std::function<void(QzQueryCollection &)> BeforePost;
+    // Called before a row is deleted; throwing QzAbort cancels the delete silently.
+    std::function<void(QzQueryCollection &)> QzBeforeDelete;
+    // Fills the calculated fields of a row (after reading and after each post).
+    std::function<void(QzQueryCollection &, int row)> OnCalcFields;
+    // Sets a field of a stored row without writing it (calculated fields).
+    void SetCalcValue(int row, const QString &name, const QVariant &value);
 
 signals:
     void QzBeforeExec(QzExecInfo &info);

@@ -249,6 +249,29 @@ private slots:
         QVERIFY(refused);
     }
 
+    void calcFieldsAndCancelledDelete()
+    {
+        QzQueryCollection ds;
+        makeDataset(ds);
+        ds.AddField(QStringLiteral("SFULL"));
+        ds.OnCalcFields = [](QzQueryCollection &d, int row) {
+            d.SetCalcValue(row, QStringLiteral("SFULL"), d.Value(row, QStringLiteral("SANACOGNOME")).toString() + QStringLiteral(" ")
+                                                         + d.Value(row, QStringLiteral("SANANOME")).toString());
+        };
+        ds.Open();
+        ds.Append();
+        ds.SetFieldByName(QStringLiteral("SANACOGNOME"), QStringLiteral("Neri"));
+        ds.SetFieldByName(QStringLiteral("SANANOME"), QStringLiteral("Ada"));
+        ds.Post();
+        QCOMPARE(ds.FieldByName(QStringLiteral("SFULL")).toString(), QStringLiteral("Neri Ada"));
+        ds.Refresh();
+        QCOMPARE(ds.FieldByName(QStringLiteral("SFULL")).toString(), QStringLiteral("Neri Ada"));
+        ds.QzBeforeDelete = [](QzQueryCollection &) { throw QzAbort(); };
+        QVERIFY(!ds.Delete());
+        QCOMPARE(ds.RecordCount(), 1);
+        QCOMPARE(count(db, QStringLiteral("SELECT COUNT(*) FROM TANA_ANAGRAFICHE WHERE DDELETE IS NULL")), 1);
+    }
+
     void typedNullAndDates()
     {
         QzQuery ins(db, QStringLiteral("INSERT INTO TANA_ANAGRAFICHE (IANAID, SANACOGNOME, DANANASCITA, IFOTID) VALUES (1, 'A', :D, :F)"));

@@ -1,0 +1,530 @@
+#include "reconciliation/ZetuQuadra.h"
+#include "suite/QzMessageDlg.h"
+#include "suite/QzSql.h"
+
+namespace {
+
+int intOf(const QVariant &v) { return v.isNull() ? 0 : v.toInt(); }
+
+QVariant nullIfZero(int v) { return v > 0 ? QVariant(v) : QzTypedNull(QMetaType::Int); }
+
+int listInt(const QStringList &list, int i)
+{
+    if (i < 0 || i >= list.size())
+        throw QzError(QStringLiteral("Indice di elenco fuori limite (%1)").arg(i));
+    bool ok = false;
+    const int v = list.at(i).trimmed().toInt(&ok);
+    return ok ? v : 0;
+}
+
+// The person's live shifts of a date, whatever assignment they come from.
+const char *const kDayShifts =
+    "FROM TQTU_QUADTURNI Q JOIN TANAORO A ON A.IANAOROID = Q.IANAOROID "
+    "WHERE A.IANAID = :IANAID AND Q.DQTUDATE = :DDATE AND Q.DEND IS NULL AND Q.DDELETE IS NULL";
+
+void loadShiftTimes(int ianaid, TZetShiftEdges &entries, TZetShiftEdges &exits, const QDate &date,
+                    bool onlyValidAssignments, const QSqlDatabase &db)
+{
+    entries.clear();
+    exits.clear();
+    QString sql = QStringLiteral("SELECT Q.IOREMININ, Q.IOREMINOUT, Q.IFLESIN, Q.IFLESOUT ")
+                  + QLatin1String(kDayShifts);
+    if (onlyValidAssignments)
+        sql += QStringLiteral(" AND (A.DEND IS NULL OR A.DEND >= :DDATE)");
+    sql += QStringLiteral(" ORDER BY Q.IOREMININ");
+    QzQuery q(db, sql);
+    q.bind(QStringLiteral("IANAID"), ianaid);
+    q.bind(QStringLiteral("DDATE"), date);
+    q.open();
+    while (q.next()) {
+        entries << TZetShiftEdge{intOf(q.value(0)), intOf(q.value(2))};
+        exits << TZetShiftEdge{intOf(q.value(1)), intOf(q.value(3))};
+    }
+}
+
+QString dayClockInSql(bool withTypes)
+{
+    QString sql = QStringLiteral(
+        "SELECT T.ITMBIUQID, T.IANABDGID, T.ITMBQORA, T.STMBQVERSO, T.STMBQCASUALCODE");
+    sql += withTypes ? QStringLiteral(", S.IPREASSID") : QStringLiteral(", 0");
+    sql += QStringLiteral(" FROM TTMBIUQ T LEFT JOIN TANABDG B ON B.IANABDGID = T.IANABDGID");
+    if (withTypes)
+        // An empty cause is type code 0; otherwise codes match once both are padded to two.
+        sql += QStringLiteral(
+            " JOIN TTSA_TIPOSERASS S ON ("
+            "(COALESCE(TRIM(T.STMBQCASUALCODE), '') = '' AND S.ITSACOD = 0) OR "
+            "(COALESCE(TRIM(T.STMBQCASUALCODE), '') <> '' AND "
+            "LPAD(CAST(S.ITSACOD AS VARCHAR(20)), 2, '0') = LPAD(TRIM(T.STMBQCASUALCODE), 2, '0')))");
+    sql += QStringLiteral(" WHERE B.IANAID = :IANAID AND T.DTMBQDATA = :DDATE AND T.DDELETE IS NULL"
+                          " ORDER BY T.ITMBQORA, T.STMBQVERSO DESC");
+    return sql;
+}
+
+QList<TZetClockIn> readClockIns(int ianaid, const QDate &date, bool withTypes, const QSqlDatabase &db)
+{
+    QzQuery q(db, dayClockInSql(withTypes));
+    q.bind(QStringLiteral("IANAID"), ianaid);
+    q.bind(QStringLiteral("DDATE"), date);
+    q.open();
+    QList<TZetClockIn> rows;
+    while (q.next()) {
+        TZetClockIn c;
+        c.itmbiuqid = intOf(q.value(0));
+        c.ianabdgid = intOf(q.value(1));
+        c.hasMinute = !q.value(2).isNull();
+        c.minute = intOf(q.value(2));
+        c.verso = q.value(3).toString();
+        c.code = q.value(4).toString();
+        c.kind = intOf(q.value(5));
+        rows << c;
+    }
+    SortDayClockIns(rows);
+    return rows;
+}
+
+void insertMarker(int iqugid, int ianabdgid, const QString &verso, const QDate &date, int minute,
+                  const QSqlDatabase &db)
+{
+    QzQuery q(db, QStringLiteral(
+        "INSERT INTO TTMBIUQ (ITMBIUQID, IQUGID, IANABDGID, STMBQVERSO, DTMBQDATA, ITMBQORA, "
+        "STMBQCASUALCODE, DINSERT) VALUES ((SELECT L_ICNTID FROM PYSETGETID('TTMBIUQ', 0)), "
+        ":IQUGID, :IANABDGID, :STMBQVERSO, :DTMBQDATA, :ITMBQORA, '00000', "
+        "(SELECT SERVERDATE FROM PYGETSERVERTIMESTAMP))"));
+    q.bind(QStringLiteral("IQUGID"), nullIfZero(iqugid));
+    q.bind(QStringLiteral("IANABDGID"), nullIfZero(ianabdgid));
+    q.bind(QStringLiteral("STMBQVERSO"), verso);
+    q.bind(QStringLiteral("DTMBQDATA"), date);
+    q.bind(QStringLiteral("ITMBQORA"), minute);
+    q.exec();
+}
+
+} // namespace
+
+// ---- Shifts, profile, justifications, lookups -------------------------------------------
+
+int ScheduledMinutesOfDay(int ianaid, const QDate &date, const QSqlDatabase &db)
+{
+    QzQuery q(db, QStringLiteral("SELECT COALESCE(SUM(Q.IQTUDURATA), 0) ") + QLatin1String(kDayShifts));
+    q.bind(QStringLiteral("IANAID"), ianaid);
+    q.bind(QStringLiteral("DDATE"), date);
+    return intOf(q.scalar(0));
+}
+
+void ReadDayShiftRules(int ianaid, const QDate &date, TZetDayShiftRules &rules, const QSqlDatabase &db)
+{
+    QzQuery q(db, QStringLiteral(
+        "SELECT Q.IOREMININ, Q.IOREMINOUT, Q.IQTUDURATA, Q.LQTUPAUSA, Q.IQTUPAUSAMIN, "
+        "Q.LQTUPAUSASCALA, Q.LQTUCONTROLPAUSA, Q.IQTUPAUSADOPOORE, Q.LQTUCONTROLSERALE, "
+        "Q.LQTUCONTROLNOTT, Q.IQTUGIFTAFTERMIN, Q.IQTUGIFTHOWMANYMIN, Q.LQTUGIFTINGPRFQUA ")
+        + QLatin1String(kDayShifts));
+    q.bind(QStringLiteral("IANAID"), ianaid);
+    q.bind(QStringLiteral("DDATE"), date);
+    q.open();
+    QList<TZetShiftRuleRow> shifts;
+    while (q.next()) {
+        TZetShiftRuleRow s;
+        s.entry = intOf(q.value(0));
+        s.exit = intOf(q.value(1));
+        s.duration = intOf(q.value(2));
+        s.pause = intOf(q.value(3));
+        s.pauseMin = intOf(q.value(4));
+        s.pauseScaled = intOf(q.value(5));
+        s.pauseControl = intOf(q.value(6));
+        s.pauseAfter = intOf(q.value(7));
+        s.eveningControl = intOf(q.value(8));
+        s.nightControl = intOf(q.value(9));
+        s.giftAfter = intOf(q.value(10));
+        s.giftMinutes = intOf(q.value(11));
+        s.giftInProfile = intOf(q.value(12));
+        shifts << s;
+    }
+    ComputeDayShiftRules(shifts, rules);
+}
+
+void LoadDayShiftTimes(int ianaid, TZetShiftEdges &entries, TZetShiftEdges &exits, const QDate &date,
+                       const QSqlDatabase &db)
+{
+    loadShiftTimes(ianaid, entries, exits, date, false, db);
+}
+
+void LoadDayShiftTimesInAssignment(int ianaid, TZetShiftEdges &entries, TZetShiftEdges &exits,
+                                   const QDate &date, const QSqlDatabase &db)
+{
+    loadShiftTimes(ianaid, entries, exits, date, true, db);
+}
+
+TZetDayProfile ReadDayProfile(int ianaid, const QDate &date, const QSqlDatabase &db)
+{
+    QzQuery q(db, QStringLiteral(
+        "SELECT FIRST 1 P.LPRFQUASTRA, P.IPRFQUAMINSTRA, P.IPRFQUACSMIN, P.IPRFQUAPLUSNEG, "
+        "P.LPRFTRENTASEIORA, P.IPRFQUANRMIN36ORA, P.LPRFSALDOADDGIU, P.LPRFQUANODNMIN "
+        "FROM TQPF_QUADPRFQUA P JOIN TANAPRFQUA A ON A.IANAPRFQUAID = P.IANAPRFQUAID "
+        "WHERE P.IANAID = :IANAID AND P.DQPFDATE = :DQPFDATE ORDER BY P.IQPFID"));
+    q.bind(QStringLiteral("IANAID"), ianaid);
+    q.bind(QStringLiteral("DQPFDATE"), date);
+    q.open();
+    if (!q.next())
+        return ComputeDayProfile(nullptr);
+    TZetProfileRow row{q.value(0), q.value(1), q.value(2), q.value(3),
+                       q.value(4), q.value(5), q.value(6), q.value(7)};
+    return ComputeDayProfile(&row);
+}
+
+TZetDayJustifications SumDayJustifications(int iqugid, const QDate &date, int scheduledMinutes,
+                                           const QSqlDatabase &db)
+{
+    // Only live justifications count; archived ones are neither summed nor rewritten.
+    QzQuery q(db, QStringLiteral(
+        "SELECT G.IGIUID, G.IGIUDURATA, G.LALLGIORNO, G.LGIUFROMCAU, T.ITSAMAXDURATA, "
+        "T.LTSAFITTIZIA, T.LTSAIGNORPRFQUA, T.LTSAPLUSMINSALDO, T.IPREASSID "
+        "FROM TGIU_GIUSTIFIC G JOIN TTSA_TIPOSERASS T ON T.ITSAID = G.ITSAID "
+        "WHERE G.IQUGID = :IQUGID AND G.DGIUDATE = :DGIUDATE AND G.DEND IS NULL AND G.DDELETE IS NULL "
+        "ORDER BY G.IGIUSEQ, G.IGIUID"));
+    q.bind(QStringLiteral("IQUGID"), iqugid);
+    q.bind(QStringLiteral("DGIUDATE"), date);
+    q.open();
+    QList<TZetJustificationRow> rows;
+    while (q.next()) {
+        TZetJustificationRow j;
+        j.igiuid = intOf(q.value(0));
+        j.duration = intOf(q.value(1));
+        j.allDay = intOf(q.value(2));
+        j.fromCause = intOf(q.value(3));
+        j.maxDuration = intOf(q.value(4));
+        j.fictitious = intOf(q.value(5));
+        j.ignoresProfile = intOf(q.value(6));
+        j.plusMinusBalance = intOf(q.value(7));
+        j.kind = intOf(q.value(8));
+        rows << j;
+    }
+    const TZetDayJustifications sums = ComputeDayJustifications(rows, scheduledMinutes);
+    for (const TZetDurationRewrite &w : sums.rewrites) {
+        QzQuery u(db, QStringLiteral("UPDATE TGIU_GIUSTIFIC SET IGIUDURATA = :IGIUDURATA WHERE IGIUID = :IGIUID"));
+        u.bind(QStringLiteral("IGIUDURATA"), w.duration);
+        u.bind(QStringLiteral("IGIUID"), w.igiuid);
+        u.exec();
+    }
+    return sums;
+}
+
+int WholeDayAbsenceJustification(int iqugid, const QDate &date, const QSqlDatabase &db)
+{
+    QzQuery q(db, QStringLiteral(
+        "SELECT FIRST 1 COALESCE(G.LALLGIORNO, 0) AS LALLGIORNO "
+        "FROM TGIU_GIUSTIFIC G JOIN TTSA_TIPOSERASS T ON T.ITSAID = G.ITSAID "
+        "WHERE G.IQUGID = :IQUGID AND G.DGIUDATE = :DGIUDATE AND G.DEND IS NULL AND G.DDELETE IS NULL "
+        "AND T.IPREASSID = 2 AND COALESCE(T.LTSAFITTIZIA, 0) = 0 "
+        "ORDER BY 1 DESC"));
+    q.bind(QStringLiteral("IQUGID"), iqugid);
+    q.bind(QStringLiteral("DGIUDATE"), date);
+    return intOf(q.scalar(0));
+}
+
+int Type12JustificationMinutes(int iqugid, const QDate &date, const QSqlDatabase &db)
+{
+    QzQuery q(db, QStringLiteral(
+        "SELECT COALESCE(SUM(IGIUDURATA), 0) FROM TGIU_GIUSTIFIC "
+        "WHERE IQUGID = :IQUGID AND DGIUDATE = :DGIUDATE AND ITSAID = 12 "
+        "AND DEND IS NULL AND DDELETE IS NULL"));
+    q.bind(QStringLiteral("IQUGID"), iqugid);
+    q.bind(QStringLiteral("DGIUDATE"), date);
+    return intOf(q.scalar(0));
+}
+
+int PersonBadgeId(int ianaid, const QSqlDatabase &db)
+{
+    QzQuery q(db, QStringLiteral(
+        "SELECT FIRST 1 IANABDGID FROM TANABDG WHERE IANAID = :IANAID ORDER BY IANABDGID"));
+    q.bind(QStringLiteral("IANAID"), ianaid);
+    return intOf(q.scalar(0));
+}
+
+int PersonBadgeId(int ianaid, const QDate &date, const QSqlDatabase &db)
+{
+    if (!date.isValid())
+        return PersonBadgeId(ianaid, db);
+    QzQuery q(db, QStringLiteral(
+        "SELECT FIRST 1 IANABDGID FROM TANABDG WHERE IANAID = :IANAID AND DDELETE IS NULL "
+        "AND (DSTART IS NULL OR DSTART <= :DDATE) AND (DEND IS NULL OR DEND >= :DDATE) "
+        "ORDER BY DSTART DESC, IANABDGID DESC"));
+    q.bind(QStringLiteral("IANAID"), ianaid);
+    q.bind(QStringLiteral("DDATE"), date);
+    const int id = intOf(q.scalar(0));
+    return id > 0 ? id : PersonBadgeId(ianaid, db);
+}
+
+int AssignmentAtDate(int ianaid, const QDate &date, const QSqlDatabase &db)
+{
+    QzQuery q(db, QStringLiteral(
+        "SELECT FIRST 1 IANAOROID FROM TANAORO WHERE IANAID = :IANAID AND DSTART <= :DDATE "
+        "AND (DEND IS NULL OR DEND >= :DDATE) ORDER BY IANAOROID"));
+    q.bind(QStringLiteral("IANAID"), ianaid);
+    q.bind(QStringLiteral("DDATE"), date);
+    return intOf(q.scalar(0));
+}
+
+QString PersonName(int ianaid, const QSqlDatabase &db)
+{
+    QzQuery q(db, QStringLiteral("SELECT SANACOGNOME, SANANOME FROM TANA_ANAGRAFICHE WHERE IANAID = :IANAID"));
+    q.bind(QStringLiteral("IANAID"), ianaid);
+    q.open();
+    if (!q.next())
+        return QString();
+    QString text = q.value(0).toString();
+    if (!q.value(1).isNull())
+        text += QStringLiteral("  ") + q.value(1).toString();
+    return text;
+}
+
+QString MinuteText(int minute, const QSqlDatabase &db)
+{
+    QzQuery q(db, QStringLiteral("SELECT SOREMINSDESC FROM TOREMIN WHERE IOREMINID = :IOREMINID"));
+    q.bind(QStringLiteral("IOREMINID"), minute);
+    return q.scalar().toString();
+}
+
+// ---- Flexibility bands ------------------------------------------------------------------
+
+QList<TZetFlexBand> ReadFlexBands(int iflesid, const QSqlDatabase &db)
+{
+    QzQuery q(db, QStringLiteral(
+        "SELECT B.ITFLID, B.ITFFID, B.IFTADURATA FROM TFTA_FASCEFLESS B "
+        "LEFT JOIN TFLES_FLESS F ON F.IFLESID = B.IFLESID "
+        "WHERE B.IFLESID = :IFLESID AND F.DEND IS NULL "
+        "ORDER BY B.ITFFID, B.IFTAID"));
+    q.bind(QStringLiteral("IFLESID"), iflesid);
+    q.open();
+    QList<TZetFlexBand> bands;
+    while (q.next())
+        bands << TZetFlexBand{intOf(q.value(0)), intOf(q.value(1)), intOf(q.value(2))};
+    return bands;
+}
+
+int EvaluateFlexBands(int iflesid, int t, int c, int &lo, int &hi, int &adjusted, bool &found,
+                      const QSqlDatabase &db)
+{
+    found = false;
+    if (iflesid <= 0)
+        return 2;
+    return EvaluateFlexBandList(ReadFlexBands(iflesid, db), t, c, lo, hi, adjusted, found);
+}
+
+// ---- Justifications from cause codes ----------------------------------------------------
+
+void PairCauseClockIns(int ianabdgid, const QDate &date, const QString &personName, int &count,
+                       QStringList &fromList, QStringList &toList, QStringList &codeList,
+                       const QSqlDatabase &db)
+{
+    fromList.clear();
+    toList.clear();
+    codeList.clear();
+    count = 0;
+    QzQuery q(db, QStringLiteral(
+        "SELECT ITMBIUQID, ITMBQORA, STMBQCASUALCODE FROM TTMBIUQ "
+        "WHERE IANABDGID = :IANABDGID AND DTMBQDATA = :DTMBQDATA AND DDELETE IS NULL AND DEND IS NULL "
+        "AND COALESCE(TRIM(STMBQCASUALCODE), '') <> '' ORDER BY ITMBQORA, ITMBIUQID"));
+    q.bind(QStringLiteral("IANABDGID"), ianabdgid);
+    q.bind(QStringLiteral("DTMBQDATA"), date);
+    q.open();
+    QList<TZetCauseClockIn> rows;
+    while (q.next())
+        rows << TZetCauseClockIn{intOf(q.value(0)), intOf(q.value(1)), q.value(2).toString()};
+    const TZetCausePairs pairs = ComputeCausePairs(rows, date, personName);
+    for (const QString &w : pairs.warnings)
+        QzMessageDlg(w, mtWarning, mbOK);
+    count = pairs.count;
+    fromList = pairs.fromList;
+    toList = pairs.toList;
+    codeList = pairs.codeList;
+}
+
+void InsertJustificationsFromCausals(int ianaid, const QDate &rangeStart, const QDate &rangeEnd,
+                                     const QSqlDatabase &db)
+{
+    if (!rangeStart.isValid() || !rangeEnd.isValid())
+        return;
+    const QString name = PersonName(ianaid, db);
+    for (QDate date = rangeStart; date <= rangeEnd; date = date.addDays(1)) {
+        // The clock-ins of a day are those of the badge the person held on that day.
+        const int badge = PersonBadgeId(ianaid, date, db);
+        int count = 0;
+        QStringList fromList, toList, codeList;
+        PairCauseClockIns(badge, date, name, count, fromList, toList, codeList, db);
+        const int dayRow = FindDayRowId(ianaid, date, db);
+        if (count <= 0 || dayRow <= 0 || fromList.isEmpty() || toList.isEmpty())
+            continue;
+        for (int i = 0; i < fromList.size(); ++i) {
+            try {
+                const int from = listInt(fromList, i);
+                const int to = listInt(toList, i);
+                if (2 * i >= codeList.size())
+                    throw QzError(QStringLiteral("Indice di elenco fuori limite (%1)").arg(2 * i));
+                const QString code = codeList.at(2 * i);
+                if (!CauseJustificationExists(dayRow, code, from, date, to, db))
+                    InsertCauseJustification(dayRow, code, from, date, to, db);
+            } catch (const QzError &e) {
+                QzMessageDlg(CauseInsertFailedText(name, date, e.message()), mtWarning, mbOK);
+            }
+        }
+    }
+}
+
+bool CauseJustificationExists(int iqugid, const QString &code, int fromMinute, const QDate &date,
+                              int toMinute, const QSqlDatabase &db)
+{
+    const int type = TsaIdOfCauseCode(code, db);
+    if (type <= 0)
+        return false;
+    QzQuery q(db, QStringLiteral(
+        "SELECT COUNT(*) FROM TGIU_GIUSTIFIC WHERE IQUGID = :IQUGID AND ITSAID = :ITSAID "
+        "AND IOREMININ = :IOREMININ AND IOREMINOUT = :IOREMINOUT AND DGIUDATE = :DGIUDATE "
+        "AND DEND IS NULL AND DDELETE IS NULL"));
+    q.bind(QStringLiteral("IQUGID"), iqugid);
+    q.bind(QStringLiteral("ITSAID"), type);
+    q.bind(QStringLiteral("IOREMININ"), fromMinute);
+    q.bind(QStringLiteral("IOREMINOUT"), toMinute);
+    q.bind(QStringLiteral("DGIUDATE"), date);
+    return intOf(q.scalar(0)) > 0;
+}
+
+void InsertCauseJustification(int iqugid, const QString &code, int fromMinute, const QDate &date,
+                              int toMinute, const QSqlDatabase &db)
+{
+    const int type = TsaIdOfCauseCode(code, db);
+    if (type <= 0)
+        return;
+    QzQuery m(db, QStringLiteral("SELECT ITSAMAXDURATA FROM TTSA_TIPOSERASS WHERE ITSAID = :ITSAID"));
+    m.bind(QStringLiteral("ITSAID"), type);
+    const int maxDuration = intOf(m.scalar(0));
+    int duration = toMinute - fromMinute;
+    if (maxDuration != 0 && maxDuration < duration)
+        duration = maxDuration;
+    QzQuery q(db, QStringLiteral(
+        "INSERT INTO TGIU_GIUSTIFIC (IGIUID, ITSAID, IQUGID, IOREMININ, IOREMINOUT, IGIUDURATA, "
+        "DGIUDATE, DINSERT, LGIUFROMCAU) VALUES ((SELECT L_ICNTID FROM PYSETGETID('TGIU_GIUSTIFIC', 0)), "
+        ":ITSAID, :IQUGID, :IOREMININ, :IOREMINOUT, :IGIUDURATA, :DGIUDATE, "
+        "(SELECT SERVERDATE FROM PYGETSERVERTIMESTAMP), 1)"));
+    q.bind(QStringLiteral("ITSAID"), type);
+    q.bind(QStringLiteral("IQUGID"), iqugid);
+    q.bind(QStringLiteral("IOREMININ"), fromMinute);
+    q.bind(QStringLiteral("IOREMINOUT"), toMinute);
+    q.bind(QStringLiteral("IGIUDURATA"), duration);
+    q.bind(QStringLiteral("DGIUDATE"), date);
+    q.exec();
+}
+
+int TsaIdOfCauseCode(const QString &code, const QSqlDatabase &db)
+{
+    const int number = CauseNumber(code, -1);
+    if (number < 0)
+        return -1;
+    QzQuery q(db, QStringLiteral(
+        "SELECT FIRST 1 ITSAID FROM TTSA_TIPOSERASS WHERE ITSACOD = :ITSACOD "
+        "AND DEND IS NULL AND DDELETE IS NULL ORDER BY ITSAID"));
+    q.bind(QStringLiteral("ITSACOD"), number);
+    const QVariant id = q.scalar();
+    return id.isNull() ? -1 : id.toInt();
+}
+
+int FindDayRowId(int ianaid, const QDate &date, const QSqlDatabase &db)
+{
+    QzQuery q(db, QStringLiteral(
+        "SELECT FIRST 1 IQUGID FROM TQUG_QUADGIORN WHERE IANAID = :IANAID AND DQUGDATE = :DQUGDATE "
+        "AND DEND IS NULL AND DDELETE IS NULL ORDER BY IQUGID"));
+    q.bind(QStringLiteral("IANAID"), ianaid);
+    q.bind(QStringLiteral("DQUGDATE"), date);
+    return intOf(q.scalar(0));
+}
+
+int CountDayJustificationsOfType(int ianaid, int itsaid, const QDate &date, const QSqlDatabase &db)
+{
+    QzQuery q(db, QStringLiteral(
+        "SELECT COUNT(*) FROM TGIU_GIUSTIFIC G JOIN TQUG_QUADGIORN Q ON Q.IQUGID = G.IQUGID "
+        "WHERE Q.IANAID = :IANAID AND G.ITSAID = :ITSAID AND G.DGIUDATE = :DGIUDATE "
+        "AND G.DEND IS NULL AND G.DDELETE IS NULL"));
+    q.bind(QStringLiteral("IANAID"), ianaid);
+    q.bind(QStringLiteral("ITSAID"), itsaid);
+    q.bind(QStringLiteral("DGIUDATE"), date);
+    return intOf(q.scalar(0));
+}
+
+void InsertType12Justification(int ianaid, int iqugid, int minutes, const QDate &date,
+                               const QSqlDatabase &db)
+{
+    if (CountDayJustificationsOfType(ianaid, 12, date, db) != 0)
+        return;
+    QzQuery q(db, QStringLiteral(
+        "INSERT INTO TGIU_GIUSTIFIC (IGIUID, ITSAID, IQUGID, IGIUDURATA, DGIUDATE, LALLGIORNO, DINSERT) "
+        "VALUES ((SELECT L_ICNTID FROM PYSETGETID('TGIU_GIUSTIFIC', 0)), 12, :IQUGID, :IGIUDURATA, "
+        ":DGIUDATE, 0, (SELECT SERVERDATE FROM PYGETSERVERTIMESTAMP))"));
+    q.bind(QStringLiteral("IQUGID"), iqugid);
+    q.bind(QStringLiteral("IGIUDURATA"), minutes);
+    q.bind(QStringLiteral("DGIUDATE"), date);
+    q.exec();
+}
+
+// ---- Clock-ins of a day -----------------------------------------------------------------
+
+QList<TZetClockIn> ReadDayClockIns(int ianaid, const QDate &date, const QSqlDatabase &db)
+{
+    return readClockIns(ianaid, date, false, db);
+}
+
+QList<TZetClockIn> ReadDayClockInsWithTypes(int ianaid, const QDate &date, const QSqlDatabase &db)
+{
+    return readClockIns(ianaid, date, true, db);
+}
+
+void LoadDayClockIns(int ianaid, QStringList &entries, QStringList &exits, const QDate &date,
+                     const QSqlDatabase &db)
+{
+    ComputeDayClockInLists(ReadDayClockIns(ianaid, date, db), entries, exits);
+}
+
+void LoadPausePairsWithJustifications(int ianaid, QStringList &entries, QStringList &exits,
+                                      const QDate &date, const QSqlDatabase &db)
+{
+    ComputePausePairsWithJustifications(ReadDayClockInsWithTypes(ianaid, date, db), entries, exits);
+}
+
+void LoadPausePairs(int ianaid, QStringList &entries, QStringList &exits, const QDate &date,
+                    const QSqlDatabase &db)
+{
+    ComputePausePairs(ReadDayClockInsWithTypes(ianaid, date, db), entries, exits);
+}
+
+int SumEntryMinutes(int ianaid, const QDate &date, const QSqlDatabase &db)
+{
+    return ComputeSumEntryMinutes(ReadDayClockIns(ianaid, date, db));
+}
+
+int SumExitMinutes(int ianaid, const QDate &date, const QSqlDatabase &db)
+{
+    return ComputeSumExitMinutes(ReadDayClockIns(ianaid, date, db));
+}
+
+int DayPresenceMinutes(int ianaid, const QDate &date, const QSqlDatabase &db)
+{
+    const QList<TZetClockIn> rows = ReadDayClockIns(ianaid, date, db);
+    return ComputeSumExitMinutes(rows) - ComputeSumEntryMinutes(rows);
+}
+
+int CountDayClockIns(int ianaid, const QDate &date, const QSqlDatabase &db)
+{
+    return ComputeCountDayClockIns(ReadDayClockIns(ianaid, date, db));
+}
+
+bool ClockInsAlternate(int ianaid, const QDate &date, const QSqlDatabase &db)
+{
+    return ComputeClockInsAlternate(ReadDayClockIns(ianaid, date, db));
+}
+
+void CompleteMidnightClockIns(int ianaid, const QDate &date, const QSqlDatabase &db)
+{
+    const int dayRow = FindDayRowId(ianaid, date, db);
+    const TZetMidnightPlan plan = PlanMidnightClockIns(ReadDayClockIns(ianaid, date, db));
+    if (plan.entryAt0)
+        insertMarker(dayRow, plan.ianabdgid, QStringLiteral("0"), date, 0, db);
+    if (plan.exitAt1440)
+        insertMarker(dayRow, plan.ianabdgid, QStringLiteral("1"), date, 1440, db);
+}
