@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSet>
 #include <QUuid>
 #include <ibase.h>
 
@@ -113,6 +114,15 @@ int CurrentVersion(const QSqlDatabase &db)
     return q.next() ? q.value(0).toInt() : 0;
 }
 
+void RunScript(const QSqlDatabase &db, const QString &name, const QString &text)
+{
+    for (const QString &stmt : SplitStatements(text)) {
+        QSqlQuery q(db);
+        if (!q.exec(stmt))
+            throw QzError(QStringLiteral("Aggiornamento del database non riuscito (%1): %2\n%3").arg(name, q.lastError().text().trimmed(), stmt.left(400)));
+    }
+}
+
 void Upgrade(const QSqlDatabase &db, QStringList *applied, int upToVersion)
 {
     const int current = CurrentVersion(db);
@@ -122,39 +132,31 @@ void Upgrade(const QSqlDatabase &db, QStringList *applied, int upToVersion)
         throw QzError(QStringLiteral("Il database è stato aggiornato da una versione più recente del programma "
                                      "(versione dello schema %1, il programma conosce fino alla %2). "
                                      "Aggiornare il programma.").arg(current).arg(latest));
+    QSet<int> done;
     if (current == 0) {
         // No version table: accept only a database with no tables of its own.
         QSqlQuery q(db);
         q.exec(QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0"));
-        if (q.next() && q.value(0).toInt() > 0)
+        if (q.next() && q.value(0).toInt() > 0 && hasVersionTable(db) == false)
             throw QzError(QStringLiteral("Il database non contiene la tabella delle versioni: "
                                          "non è un database di questo programma."));
+    } else {
+        QSqlQuery q(db);
+        q.exec(QStringLiteral("SELECT ISCVVERSION FROM TYSCV_SCHEMAVERSIONE"));
+        while (q.next())
+            done.insert(q.value(0).toInt());
     }
+    // Every script not yet recorded runs, in order, even one numbered below the highest recorded.
     for (const auto &s : scripts) {
-        if (s.version <= current || s.version > upToVersion)
+        if (done.contains(s.version) || s.version > upToVersion)
             continue;
-        for (const QString &stmt : SplitStatements(s.text)) {
-            QSqlQuery q(db);
-            // Run unprepared: PSQL bodies carry ":variables" that are not parameters.
-            if (!q.exec(stmt))
-                throw QzError(QStringLiteral("Aggiornamento del database non riuscito (%1): %2\n%3")
-                                  .arg(s.name, q.lastError().text().trimmed(), stmt.left(400)));
-        }
+        RunScript(db, s.name, s.text);
         QzQuery ins(db, QStringLiteral("INSERT INTO TYSCV_SCHEMAVERSIONE (ISCVVERSION, SSCVSCRIPT, DSCVAPPLIED) "
                                        "VALUES (:V, :S, CURRENT_TIMESTAMP)"));
         ins.bind(QStringLiteral("V"), s.version).bind(QStringLiteral("S"), s.name);
         ins.exec();
         if (applied)
             *applied << s.name;
-    }
-}
-
-void RunScript(const QSqlDatabase &db, const QString &name, const QString &text)
-{
-    for (const QString &stmt : SplitStatements(text)) {
-        QSqlQuery q(db);
-        if (!q.exec(stmt))
-            throw QzError(QStringLiteral("Script %1 non riuscito: %2\n%3").arg(name, q.lastError().text().trimmed(), stmt.left(400)));
     }
 }
 

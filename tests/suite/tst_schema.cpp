@@ -122,7 +122,7 @@ private slots:
             QStringList applied;
             QzSchema::Upgrade(db, &applied, latest - 1);
             QCOMPARE(applied.size(), QzSchema::Scripts().size() - 1);
-            QCOMPARE(QzSchema::CurrentVersion(db), latest - 1);
+            QCOMPARE(QzSchema::CurrentVersion(db), QzSchema::Scripts().at(QzSchema::Scripts().size() - 2).version);
         }
         TestDb::close(QStringLiteral("raw2"));
         TdmQzConnection conn(nullptr, QStringLiteral("c4"));
@@ -131,6 +131,33 @@ private slots:
         QVERIFY2(conn.OpenConnection(), qPrintable(conn.LastError()));
         QCOMPARE(QzSchema::CurrentVersion(conn.xqoMain()), latest);
         conn.Close();
+    }
+
+    // A script numbered below the highest recorded one (it arrived later) still runs once.
+    void missingMiddleScriptApplied()
+    {
+        const auto scripts = QzSchema::Scripts();
+        QVERIFY(scripts.size() >= 3);
+        const QzSchemaScript middle = scripts.at(scripts.size() - 2);
+        QzDbConfig cfg;
+        cfg.location = TestDb::workDir() + QStringLiteral("/gap.fdb");
+        cfg.user = QStringLiteral("SYSDBA");
+        QzSchema::CreateDatabaseFile(cfg);
+        {
+            QSqlDatabase db = TestDb::open(cfg, QStringLiteral("gap"));
+            QzSchema::Upgrade(db, nullptr, middle.version - 1);
+            // the last script applied before the middle one
+            QzSchema::RunScript(db, scripts.last().name, scripts.last().text);
+            QzExecSql(db, QStringLiteral("INSERT INTO TYSCV_SCHEMAVERSIONE (ISCVVERSION, SSCVSCRIPT) VALUES (%1, 'x')")
+                              .arg(scripts.last().version));
+            QStringList applied;
+            QzSchema::Upgrade(db, &applied);
+            QCOMPARE(applied, QStringList{middle.name});
+            applied.clear();
+            QzSchema::Upgrade(db, &applied);
+            QVERIFY(applied.isEmpty());
+        }
+        TestDb::close(QStringLiteral("gap"));
     }
 
     void failingOpenNamesLocationNotPassword()
