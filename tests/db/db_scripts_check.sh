@@ -63,14 +63,15 @@ SCRIPTS=("$DBSRC"/[0-9][0-9][0-9]_*.sql)
 
 n=0
 for f in "${SCRIPTS[@]}"; do
-  n=$((n + 1))
   base="$(basename "$f")"
-  # Versions must run 001, 002, ... without gaps or duplicates.
-  if [ "$((10#${base:0:3}))" -ne "$n" ]; then
-    fail "$base: expected version $(printf '%03d' "$n")"
+  # Versions strictly increase (a number may be skipped; the runner applies every unrecorded one).
+  v="$((10#${base:0:3}))"
+  if [ "$v" -le "$n" ]; then
+    fail "$base: version $v repeats or goes back"
   else
     pass
   fi
+  n="$v"
   # Things the runner does not handle or the conventions forbid.
   body="$(grep -v '^[[:space:]]*--' "$f")"
   if grep -qiE '^[[:space:]]*(COMMIT|ROLLBACK|CONNECT)\b|CREATE[[:space:]]+DATABASE' <<<"$body"; then

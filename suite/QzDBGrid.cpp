@@ -1,0 +1,362 @@
+#include "suite/QzDBGrid.h"
+#include "suite/QzDBEdits.h"
+#include "suite/QzError.h"
+#include "suite/QzMessageDlg.h"
+#include <QAction>
+#include <QFormLayout>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QSortFilterProxyModel>
+#include <QTabWidget>
+#include <QTableView>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace {
+// Sorts grid rows by a dataset field chosen per column (which need not be the one shown).
+class QzSortProxy : public QSortFilterProxyModel
+{
+public:
+    using QSortFilterProxyModel::QSortFilterProxyModel;
+    QStringList sortFields;   // per column
+
+protected:
+    bool lessThan(const QModelIndex &l, const QModelIndex &r) const override
+    {
+        auto *m = static_cast<QzItemModel *>(sourceModel());
+        QzQueryCollection *ds = m ? m->DataSet() : nullptr;
+        const QString f = sortFields.value(l.column());
+        if (!ds || f.isEmpty())
+            return QSortFilterProxyModel::lessThan(l, r);
+        const QVariant a = ds->Value(l.row(), f), b = ds->Value(r.row(), f);
+        if (a.isNull() || b.isNull())
+            return a.isNull() && !b.isNull();
+        return QVariant::compare(a, b) == QPartialOrdering::Less
+               || (QVariant::compare(a, b) == QPartialOrdering::Unordered
+                   && a.toString().compare(b.toString(), Qt::CaseInsensitive) < 0);
+    }
+};
+}
+
+TfrQzDBROGrid::TfrQzDBROGrid(QWidget *parent) : QWidget(parent)
+{
+    xdsMain = new TQzDataSource(this);
+    xdsMain->setObjectName(QStringLiteral("xdsMain"));
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    tbMain = new QToolBar(this);
+    tbMain->setObjectName(QStringLiteral("tbMain"));
+    layout->addWidget(tbMain);
+
+    pcMain = new QTabWidget(this);
+    pcMain->setObjectName(QStringLiteral("pcMain"));
+    tsGrid = new QWidget;
+    tsGrid->setObjectName(QStringLiteral("tsGrid"));
+    tsDetail = new QWidget;
+    tsDetail->setObjectName(QStringLiteral("tsDetail"));
+    pcMain->addTab(tsGrid, QStringLiteral("Elenco"));
+    pcMain->addTab(tsDetail, QStringLiteral("Dettaglio"));
+    layout->addWidget(pcMain, 1);
+
+    auto *gl = new QVBoxLayout(tsGrid);
+    gl->setContentsMargins(0, 0, 0, 0);
+    grFrame = new QTableView(tsGrid);
+    grFrame->setObjectName(QStringLiteral("grFrame"));
+    grFrame->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grFrame->setSelectionMode(QAbstractItemView::SingleSelection);
+    grFrame->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grFrame->horizontalHeader()->setSectionsClickable(true);
+    grFrame->horizontalHeader()->setHighlightSections(false);
+    gl->addWidget(grFrame);
+
+    auto *dl = new QVBoxLayout(tsDetail);
+    m_detailForm = new QFormLayout;
+    dl->addLayout(m_detailForm);
+    dl->addStretch(1);
+
+    m_proxy = new QzSortProxy(this);
+    m_proxy->setDynamicSortFilter(true);
+
+    xacRefresh = new QAction(QStringLiteral("Aggiorna"), this);
+    xacRefresh->setObjectName(QStringLiteral("xacRefresh"));
+    xacRefresh->setShortcut(QKeySequence(Qt::Key_F5));
+    connect(xacRefresh, &QAction::triggered, this, [this]() {
+        Guarded([this]() {
+            if (QzQueryCollection *ds = DataSet()) {
+                if (ds->state() != QzQueryCollection::dsBrowse)
+                    ds->Cancel();
+                ds->Active() ? ds->Refresh() : ds->Open();
+            }
+        });
+    });
+
+    connect(grFrame, &QTableView::doubleClicked, this, [this]() { ShowDetailPage(); });
+    connect(grFrame->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int col) {
+        if (m_columns.value(col).sortField.isEmpty())
+            return;
+        const Qt::SortOrder order = (m_sortColumn == col && m_sortOrder == Qt::AscendingOrder)
+                                        ? Qt::DescendingOrder : Qt::AscendingOrder;
+        SortByColumn(col, order);
+    });
+
+    // the controls are refreshed first, so DataChange reads the new row through them
+    auto refresh = [this]() {
+        selectCurrent();
+        UpdateActions();
+        for (QzDBControl *c : QzDBControls(tsDetail))
+            if (c->DataSource() == xdsMain)
+                c->Reload();
+        DataChange();
+    };
+    connect(xdsMain, &TQzDataSource::DataChange, this, refresh);
+    connect(xdsMain, &TQzDataSource::CurrentChange, this, refresh);
+    connect(xdsMain, &TQzDataSource::StateChange, this, [this]() { UpdateActions(); });
+    connect(xdsMain, &TQzDataSource::FieldChange, this, [this]() { DataChange(); });
+}
+
+void TfrQzDBROGrid::SetDataSet(QzQueryCollection *dataset)
+{
+    xdsMain->SetDataSet(dataset);
+    if (m_model)
+        m_model->deleteLater();
+    m_model = dataset ? new QzItemModel(dataset, this) : nullptr;
+    if (m_model && m_formatter)
+        m_model->SetFormatter(m_formatter);
+    m_proxy->setSourceModel(m_model);
+    grFrame->setModel(m_proxy);
+    disconnect(m_selConn);
+    m_selConn = connect(grFrame->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex &current) {
+                if (m_syncing || !current.isValid() || !DataSet())
+                    return;
+                QzQueryCollection *ds = DataSet();
+                const int row = DatasetRow(current.row());
+                if (ds->state() != QzQueryCollection::dsBrowse) {
+                    selectCurrent();   // the row being edited stays current
+                    return;
+                }
+                if (row != ds->RecNo())
+                    ds->SetRecNo(row);
+            });
+    applyColumns();
+    // the controls of the detail page follow this frame's data source
+    for (QzDBControl *c : QzDBControls(tsDetail))
+        if (c->DataSource() == xdsMain)
+            c->Reload();
+    selectCurrent();
+    UpdateActions();
+    DataChange();
+}
+
+void TfrQzDBROGrid::SetColumns(const QList<Column> &columns)
+{
+    m_columns = columns;
+    applyColumns();
+}
+
+void TfrQzDBROGrid::applyColumns()
+{
+    QStringList fields, titles, sorts;
+    for (const Column &c : m_columns) {
+        fields << c.field;
+        titles << c.title;
+        sorts << c.sortField;
+    }
+    static_cast<QzSortProxy *>(m_proxy)->sortFields = sorts;
+    if (!m_model)
+        return;
+    m_model->SetColumns(fields, titles);
+    for (int i = 0; i < m_columns.size(); ++i) {
+        grFrame->setColumnHidden(i, !m_columns.at(i).visible);
+        if (m_columns.at(i).width > 0)
+            grFrame->setColumnWidth(i, m_columns.at(i).width);
+    }
+}
+
+void TfrQzDBROGrid::SetFormatter(QzItemModel::Formatter f)
+{
+    m_formatter = f;
+    if (m_model)
+        m_model->SetFormatter(f);
+}
+
+void TfrQzDBROGrid::SortByColumn(int column, Qt::SortOrder order)
+{
+    m_sortColumn = column;
+    m_sortOrder = order;
+    grFrame->horizontalHeader()->setSortIndicatorShown(true);
+    grFrame->horizontalHeader()->setSortIndicator(column, order);
+    m_proxy->sort(column, order);
+    selectCurrent();
+}
+
+int TfrQzDBROGrid::DatasetRow(int gridRow) const
+{
+    return m_proxy->mapToSource(m_proxy->index(gridRow, 0)).row();
+}
+
+int TfrQzDBROGrid::GridRow(int datasetRow) const
+{
+    if (!m_model)
+        return -1;
+    return m_proxy->mapFromSource(m_model->index(datasetRow, 0)).row();
+}
+
+void TfrQzDBROGrid::selectCurrent()
+{
+    QzQueryCollection *ds = DataSet();
+    if (!ds || !grFrame->selectionModel())
+        return;
+    m_syncing = true;
+    const int row = GridRow(ds->RecNo());
+    if (row >= 0)
+        grFrame->selectionModel()->setCurrentIndex(m_proxy->index(row, 0),
+                                                   QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    else
+        grFrame->selectionModel()->clear();
+    m_syncing = false;
+}
+
+void TfrQzDBROGrid::ShowGridPage()
+{
+    pcMain->setCurrentWidget(tsGrid);
+}
+
+void TfrQzDBROGrid::ShowDetailPage()
+{
+    pcMain->setCurrentWidget(tsDetail);
+}
+
+void TfrQzDBROGrid::UpdateActions()
+{
+    QzQueryCollection *ds = DataSet();
+    xacRefresh->setEnabled(ds != nullptr);
+}
+
+bool TfrQzDBROGrid::Guarded(const std::function<void()> &step)
+{
+    try {
+        step();
+        return true;
+    } catch (const QzError &e) {
+        QzMessageDlg(e.message(), mtError, mbOK);
+        return false;
+    }
+}
+
+// ---- read and write ---------------------------------------------------------------------
+
+TfrQzDBRWGrid::TfrQzDBRWGrid(QWidget *parent) : TfrQzDBROGrid(parent)
+{
+    auto make = [this](const char *name, const QString &text, const QKeySequence &key, void (TfrQzDBRWGrid::*slot)()) {
+        auto *a = new QAction(text, this);
+        a->setObjectName(QString::fromLatin1(name));
+        if (!key.isEmpty())
+            a->setShortcut(key);
+        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        connect(a, &QAction::triggered, this, slot);
+        addAction(a);
+        tbMain->addAction(a);
+        return a;
+    };
+    xacInsert = make("xacInsert", QStringLiteral("Nuovo"), QKeySequence(Qt::Key_Insert), &TfrQzDBRWGrid::doInsert);
+    xacEdit = make("xacEdit", QStringLiteral("Modifica"), QKeySequence(Qt::Key_F2), &TfrQzDBRWGrid::doEdit);
+    xacDelete = make("xacDelete", QStringLiteral("Elimina"), QKeySequence(), &TfrQzDBRWGrid::doDelete);
+    xacPost = make("xacPost", QStringLiteral("Salva"), QKeySequence(Qt::CTRL | Qt::Key_S), &TfrQzDBRWGrid::doPost);
+    xacCancel = make("xacCancel", QStringLiteral("Annulla"), QKeySequence(Qt::Key_Escape), &TfrQzDBRWGrid::doCancel);
+    tbMain->addSeparator();
+    tbMain->addAction(xacRefresh);
+    UpdateActions();
+}
+
+void TfrQzDBRWGrid::UpdateActions()
+{
+    TfrQzDBROGrid::UpdateActions();
+    if (!xacInsert)
+        return;   // still constructing
+    QzQueryCollection *ds = DataSet();
+    const bool active = ds && ds->Active();
+    const bool browsing = active && ds->state() == QzQueryCollection::dsBrowse;
+    const bool hasRow = browsing && ds->RecNo() >= 0;
+    xacInsert->setEnabled(browsing);
+    xacEdit->setEnabled(hasRow);
+    xacDelete->setEnabled(hasRow);
+    xacPost->setEnabled(active && !browsing);
+    xacCancel->setEnabled(active && !browsing);
+    xacRefresh->setEnabled(ds != nullptr && (!active || browsing));
+}
+
+bool TfrQzDBRWGrid::ValidateDetail()
+{
+    for (QzDBControl *c : QzDBControls(tsDetail)) {
+        if (c->DataSource() != xdsMain || c->ReadOnlyAlways())
+            continue;
+        const QString msg = c->Validate();
+        if (!msg.isEmpty()) {
+            ShowDetailPage();
+            c->Widget()->setFocus();
+            QzMessageDlg(msg, mtError, mbOK);
+            return false;
+        }
+    }
+    const QString msg = CheckBeforePost();
+    if (!msg.isEmpty()) {
+        QzMessageDlg(msg, mtError, mbOK);
+        return false;
+    }
+    return true;
+}
+
+void TfrQzDBRWGrid::doInsert()
+{
+    QzQueryCollection *ds = DataSet();
+    if (!ds || !xacInsert->isEnabled())
+        return;
+    if (Guarded([ds]() { ds->Append(); })) {
+        ShowDetailPage();
+        const auto controls = QzDBControls(tsDetail);
+        for (QzDBControl *c : controls)
+            if (c->Widget()->isEnabled()) { c->Widget()->setFocus(); break; }
+    }
+}
+
+void TfrQzDBRWGrid::doEdit()
+{
+    QzQueryCollection *ds = DataSet();
+    if (!ds || !xacEdit->isEnabled())
+        return;
+    if (Guarded([ds]() { ds->Edit(); }))
+        ShowDetailPage();
+}
+
+void TfrQzDBRWGrid::doDelete()
+{
+    QzQueryCollection *ds = DataSet();
+    if (!ds || !xacDelete->isEnabled())
+        return;
+    if (QzMessageDlg(QStringLiteral("Eliminare il record selezionato?"), mtConfirmation, mbYesNo, 0, mbNo) != mrYes)
+        return;
+    Guarded([ds]() { ds->Delete(); });
+}
+
+void TfrQzDBRWGrid::doPost()
+{
+    QzQueryCollection *ds = DataSet();
+    if (!ds || ds->state() == QzQueryCollection::dsBrowse)
+        return;
+    if (!ValidateDetail())
+        return;
+    Guarded([this, ds]() {
+        ds->Post();
+        if (m_refreshAfterPost)
+            ds->Refresh();
+    });
+}
+
+void TfrQzDBRWGrid::doCancel()
+{
+    QzQueryCollection *ds = DataSet();
+    if (ds)
+        ds->Cancel();
+}

@@ -1,0 +1,224 @@
+#include <QtTest>
+#include <QAction>
+#include <QApplication>
+#include <QFormLayout>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
+#include "core/ZETmConn.h"
+#include "suite/QzConnection.h"
+#include "suite/QzDBEdits.h"
+#include "suite/QzDBGrid.h"
+#include "suite/QzMessageDlg.h"
+#include "suite/QzSearchForm.h"
+#include "suite/QzSql.h"
+#include "tests/support/TestDb.h"
+
+// The list-and-detail frames, the data-aware editors and the search dialog, over TSED_SEDI.
+class TestDbFrames : public QObject
+{
+    Q_OBJECT
+    TdmZETConn *m_conn = nullptr;
+    QzScriptedPrompter m_prompter;
+    std::unique_ptr<QzPrompterScope> m_scope;
+    std::unique_ptr<QzQueryCollection> m_ds;
+
+    QSqlDatabase db() const { return qqoQzGlobConn(); }
+    QVariant value(const QString &sql) { return QzQuery(db(), sql).scalar(); }
+
+    struct RW
+    {
+        TfrQzDBRWGrid frame;
+        TQzDBEdit *edDesc = nullptr;
+        TQzDBEdit *edId = nullptr;
+    };
+    std::unique_ptr<RW> makeFrame()
+    {
+        auto rw = std::make_unique<RW>();
+        rw->edId = new TQzDBEdit(rw->frame.tsDetail);
+        rw->edId->SetKind(TQzDBEdit::ekInteger);
+        rw->edId->SetReadOnlyAlways(true);
+        rw->edId->SetDataSource(rw->frame.xdsMain, QStringLiteral("ISEDID"));
+        rw->edDesc = new TQzDBEdit(rw->frame.tsDetail);
+        rw->edDesc->setObjectName(QStringLiteral("edDesc"));
+        rw->edDesc->SetDataSource(rw->frame.xdsMain, QStringLiteral("SSEDDESC"));
+        rw->edDesc->OnValidate = [](TQzDBEdit *, const QString &t) {
+            return t == QLatin1String("vietato") ? QStringLiteral("Testo non ammesso") : QString();
+        };
+        rw->frame.DetailForm()->addRow(QStringLiteral("Id"), rw->edId);
+        rw->frame.DetailForm()->addRow(QStringLiteral("Descrizione"), rw->edDesc);
+        rw->frame.SetColumns({{QStringLiteral("ISEDID"), QStringLiteral("Id"), 40, true, QStringLiteral("ISEDID")},
+                              {QStringLiteral("SSEDDESC"), QStringLiteral("Sede"), 200, true, QStringLiteral("SSEDDESC")},
+                              {QStringLiteral("DDELETE"), QString(), -1, false, QString()}});
+        rw->frame.SetDataSet(m_ds.get());
+        rw->frame.show();
+        return rw;
+    }
+
+private slots:
+    void init()
+    {
+        m_conn = new TdmZETConn;
+        m_conn->SetConfig(TestDb::freshCopy());
+        m_conn->SetSilent(true);
+        QVERIFY2(m_conn->OpenConnection(), qPrintable(m_conn->LastError()));
+        QzExecSql(db(), QStringLiteral("INSERT INTO TSED_SEDI (ISEDID, SSEDDESC) VALUES (2, 'Alfa')"));
+        QzExecSql(db(), QStringLiteral("INSERT INTO TSED_SEDI (ISEDID, SSEDDESC) VALUES (3, 'Zeta 100%')"));
+        m_ds = std::make_unique<QzQueryCollection>();
+        m_ds->SelectSQL = QStringLiteral("SELECT ISEDID, SSEDDESC, DDELETE FROM TSED_SEDI ORDER BY ISEDID");
+        m_ds->Open();
+        m_prompter.clear();
+        m_scope = std::make_unique<QzPrompterScope>(&m_prompter);
+    }
+    void cleanup()
+    {
+        m_scope.reset();
+        m_ds.reset();
+        delete m_conn;
+        m_conn = nullptr;
+    }
+
+    void actionsFollowTheMode()
+    {
+        auto rw = makeFrame();
+        TfrQzDBRWGrid &f = rw->frame;
+        for (const char *n : {"pcMain", "tsGrid", "grFrame", "tsDetail", "xdsMain"})
+            QVERIFY2(f.findChild<QObject *>(QString::fromLatin1(n)), n);
+        QVERIFY(f.xacInsert->isEnabled() && f.xacEdit->isEnabled() && f.xacDelete->isEnabled());
+        QVERIFY(!f.xacPost->isEnabled() && !f.xacCancel->isEnabled());
+        QVERIFY(!rw->edDesc->isEnabled());
+        f.xacEdit->trigger();
+        QCOMPARE(f.pcMain->currentWidget(), f.tsDetail);
+        QVERIFY(rw->edDesc->isEnabled());
+        QVERIFY(!rw->edId->isEnabled());   // read only whatever the mode
+        QVERIFY(f.xacPost->isEnabled() && !f.xacInsert->isEnabled() && !f.xacRefresh->isEnabled());
+        rw->edDesc->setText(QStringLiteral("cambiato"));
+        f.xacCancel->trigger();
+        QCOMPARE(rw->edDesc->text(), QStringLiteral("Sede principale"));   // the stored value is back
+        QCOMPARE(value(QStringLiteral("SELECT SSEDDESC FROM TSED_SEDI WHERE ISEDID = 1")).toString(), QStringLiteral("Sede principale"));
+    }
+
+    void gridAndDatasetShareTheCurrentRow()
+    {
+        auto rw = makeFrame();
+        TfrQzDBRWGrid &f = rw->frame;
+        QVERIFY(f.grFrame->isColumnHidden(2));
+        f.grFrame->setCurrentIndex(f.grFrame->model()->index(2, 1));
+        QCOMPARE(m_ds->RecNo(), 2);
+        QCOMPARE(rw->edDesc->text(), QStringLiteral("Zeta 100%"));
+        m_ds->SetRecNo(1);
+        QCOMPARE(f.grFrame->currentIndex().row(), f.GridRow(1));
+        // a click on a sortable title sorts, a second one reverses
+        f.grFrame->horizontalHeader()->sectionClicked(1);
+        QCOMPARE(f.grFrame->model()->index(0, 1).data().toString(), QStringLiteral("Alfa"));
+        f.grFrame->horizontalHeader()->sectionClicked(1);
+        QCOMPARE(f.grFrame->model()->index(0, 1).data().toString(), QStringLiteral("Zeta 100%"));
+        QCOMPARE(f.DatasetRow(0), 2);
+        QCOMPARE(m_ds->RecNo(), 1);   // sorting does not move the current row
+        QCOMPARE(f.grFrame->currentIndex().row(), f.GridRow(1));
+    }
+
+    void postValidatesAndReportsFailures()
+    {
+        auto rw = makeFrame();
+        TfrQzDBRWGrid &f = rw->frame;
+        f.xacInsert->trigger();
+        QCOMPARE(m_ds->state(), QzQueryCollection::dsInsert);
+        rw->edDesc->setText(QStringLiteral("vietato"));
+        f.xacPost->trigger();
+        QCOMPARE(m_prompter.texts(), QStringList{QStringLiteral("Testo non ammesso")});
+        QCOMPARE(m_ds->state(), QzQueryCollection::dsInsert);
+        // a server refusal is shown and the row stays in the form
+        m_prompter.clear();
+        rw->edDesc->setText(QString(101, QLatin1Char('x')));
+        f.xacPost->trigger();
+        QCOMPARE(m_prompter.prompts.size(), 1);
+        QCOMPARE(m_prompter.prompts.first().type, mtError);
+        QCOMPARE(m_ds->state(), QzQueryCollection::dsInsert);
+        m_prompter.clear();
+        rw->edDesc->setText(QStringLiteral("Nuova sede"));
+        f.xacPost->trigger();
+        QVERIFY(m_prompter.texts().isEmpty());
+        QCOMPARE(value(QStringLiteral("SELECT COUNT(*) FROM TSED_SEDI WHERE SSEDDESC = 'Nuova sede'")).toInt(), 1);
+        QVERIFY(rw->edId->text().toInt() > 3);   // the new key came back into the row
+
+        // an emptied text is stored as null
+        f.xacEdit->trigger();
+        rw->edDesc->clear();
+        f.xacPost->trigger();
+        QVERIFY(value(QStringLiteral("SELECT SSEDDESC FROM TSED_SEDI WHERE ISEDID = %1").arg(rw->edId->text())).isNull());
+        QzExecSql(db(), QStringLiteral("UPDATE TSED_SEDI SET SSEDDESC = 'da fuori' WHERE ISEDID = 2"));
+        f.xacRefresh->trigger();
+        QVERIFY(m_ds->Locate(QStringLiteral("ISEDID"), 2));
+        QCOMPARE(rw->edDesc->text(), QStringLiteral("da fuori"));
+    }
+
+    void readOnlyFrameHasNoWriteActions()
+    {
+        TfrQzDBROGrid f;
+        auto *ed = new TQzDBEdit(f.tsDetail);
+        ed->SetDataSource(f.xdsMain, QStringLiteral("SSEDDESC"));
+        f.SetDataSet(m_ds.get());
+        for (const char *n : {"xacInsert", "xacEdit", "xacDelete", "xacPost", "xacCancel"})
+            QVERIFY2(!f.findChild<QAction *>(QString::fromLatin1(n)), n);
+        QVERIFY(f.findChild<QAction *>(QStringLiteral("xacRefresh")));
+        QCOMPARE(ed->text(), QStringLiteral("Sede principale"));
+        QVERIFY(!ed->isEnabled());
+    }
+
+    void searchDialogBindsTheTypedText()
+    {
+        TfmQzSearch dlg(nullptr, db());
+        dlg.SetKeyField(QStringLiteral("ISEDID"));
+        dlg.SetSql(QStringLiteral("SELECT ISEDID, SSEDDESC FROM TSED_SEDI WHERE ##WHERE## ##ORDERBY##"));
+        QCOMPARE(dlg.ColumnCount(), 2);
+        dlg.SetSearchField(QStringLiteral("SSEDDESC"));
+        dlg.SetSearchText(QStringLiteral("zeta 100%"));
+        dlg.Search();
+        QCOMPARE(dlg.RowCount(), 1);
+        QCOMPARE(dlg.SelectedKey().toInt(), 3);
+        dlg.SetSearchText(QStringLiteral("%"));   // a wildcard is a plain character
+        dlg.Search();
+        QCOMPARE(dlg.RowCount(), 0);
+        dlg.SetSearchText(QStringLiteral("' OR 1=1 --"));
+        dlg.Search();
+        QCOMPARE(dlg.RowCount(), 0);
+        dlg.SetSearchText(QString());
+        dlg.Search();
+        QCOMPARE(dlg.RowCount(), 3);
+        QCOMPARE(dlg.SelectedValue(QStringLiteral("SSEDDESC")).toString(), QStringLiteral("Alfa"));   // ordered by the searched column
+        dlg.SelectRow(2);
+        QCOMPARE(dlg.SelectedKey().toInt(), 3);
+    }
+
+    void lookupShowsTheListTextAndClears()
+    {
+        QzQueryCollection ds;
+        ds.SelectSQL = QStringLiteral("SELECT ISEDID AS IKEY, ISEDID AS ISEL FROM TSED_SEDI WHERE ISEDID = 1");
+        ds.SetTableName(QStringLiteral("TSED_SEDI"));
+        ds.Open();
+        TQzDataSource src(&ds);
+        TQzDBLookupEdit lk;
+        lk.SetDataSource(&src, QStringLiteral("ISEL"));
+        lk.SetLookup(QStringLiteral("SELECT ISEDID, SSEDDESC FROM TSED_SEDI WHERE ##WHERE##"), QStringLiteral("ISEDID"),
+                     QStringLiteral("SSEDDESC"));
+        QCOMPARE(lk.DisplayText(), QStringLiteral("Sede principale"));
+        QVERIFY(!lk.isEnabled());
+        QVERIFY(!lk.SetKeyValue(2));   // browsing: nothing written
+        ds.Edit();
+        QVERIFY(lk.isEnabled());
+        QVERIFY(lk.SetKeyValue(3));
+        QCOMPARE(lk.DisplayText(), QStringLiteral("Zeta 100%"));
+        QCOMPARE(ds.FieldByName(QStringLiteral("ISEL")).toInt(), 3);
+        lk.edText->setText(QString());
+        lk.edText->setModified(true);
+        emit lk.edText->editingFinished();
+        QVERIFY(ds.FieldByName(QStringLiteral("ISEL")).isNull());
+        ds.Cancel();
+        QCOMPARE(lk.DisplayText(), QStringLiteral("Sede principale"));
+    }
+};
+
+QTEST_MAIN(TestDbFrames)
+#include "tst_dbframes.moc"
