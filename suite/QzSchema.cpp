@@ -125,8 +125,12 @@ void RunScript(const QSqlDatabase &db, const QString &name, const QString &text)
 
 void Upgrade(const QSqlDatabase &db, QStringList *applied, int upToVersion)
 {
+    Upgrade(db, Scripts(), applied, upToVersion);
+}
+
+void Upgrade(const QSqlDatabase &db, const QList<QzSchemaScript> &scripts, QStringList *applied, int upToVersion)
+{
     const int current = CurrentVersion(db);
-    const auto scripts = Scripts();
     const int latest = scripts.isEmpty() ? 0 : scripts.last().version;
     if (current > latest)
         throw QzError(QStringLiteral("Il database è stato aggiornato da una versione più recente del programma "

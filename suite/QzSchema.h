@@ -28,6 +28,8 @@ int CurrentVersion(const QSqlDatabase &db);
 // Applies the missing scripts in order, recording each. Throws QzError (with the script's
 // name and the failing statement) on failure, and when the database is newer than the program.
 void Upgrade(const QSqlDatabase &db, QStringList *applied = nullptr, int upToVersion = 0x7fffffff);
+// The same over a given list of scripts (in version order).
+void Upgrade(const QSqlDatabase &db, const QList<QzSchemaScript> &scripts, QStringList *applied, int upToVersion);
 
 // Runs a script of statements (the same splitting as the schema scripts). Throws QzError.
 void RunScript(const QSqlDatabase &db, const QString &name, const QString &text);

@@ -136,27 +136,23 @@ private slots:
     // A script numbered below the highest recorded one (it arrived later) still runs once.
     void missingMiddleScriptApplied()
     {
-        const auto scripts = QzSchema::Scripts();
-        QVERIFY(scripts.size() >= 3);
-        const QzSchemaScript middle = scripts.at(scripts.size() - 2);
-        QzDbConfig cfg;
-        cfg.location = TestDb::workDir() + QStringLiteral("/gap.fdb");
-        cfg.user = QStringLiteral("SYSDBA");
-        QzSchema::CreateDatabaseFile(cfg);
-        {
-            QSqlDatabase db = TestDb::open(cfg, QStringLiteral("gap"));
-            QzSchema::Upgrade(db, nullptr, middle.version - 1);
-            // the last script applied before the middle one
-            QzSchema::RunScript(db, scripts.last().name, scripts.last().text);
-            QzExecSql(db, QStringLiteral("INSERT INTO TYSCV_SCHEMAVERSIONE (ISCVVERSION, SSCVSCRIPT) VALUES (%1, 'x')")
-                              .arg(scripts.last().version));
-            QStringList applied;
-            QzSchema::Upgrade(db, &applied);
-            QCOMPARE(applied, QStringList{middle.name});
-            applied.clear();
-            QzSchema::Upgrade(db, &applied);
-            QVERIFY(applied.isEmpty());
-        }
+        const QzDbConfig cfg = TestDb::freshCopy();
+        QSqlDatabase db = TestDb::open(cfg, QStringLiteral("gap"));
+        QList<QzSchemaScript> scripts = QzSchema::Scripts();
+        const int top = scripts.last().version;
+        const QzSchemaScript later{top + 2, QStringLiteral("later.sql"), QStringLiteral("CREATE TABLE TXLATER (A INTEGER);")};
+        const QzSchemaScript middle{top + 1, QStringLiteral("middle.sql"), QStringLiteral("CREATE TABLE TXMIDDLE (A INTEGER);")};
+        QStringList applied;
+        QzSchema::Upgrade(db, scripts + QList<QzSchemaScript>{later}, &applied, 0x7fffffff);
+        QCOMPARE(applied, QStringList{QStringLiteral("later.sql")});
+        applied.clear();
+        QzSchema::Upgrade(db, scripts + QList<QzSchemaScript>{middle, later}, &applied, 0x7fffffff);
+        QCOMPARE(applied, QStringList{QStringLiteral("middle.sql")});
+        applied.clear();
+        QzSchema::Upgrade(db, scripts + QList<QzSchemaScript>{middle, later}, &applied, 0x7fffffff);
+        QVERIFY(applied.isEmpty());
+        QCOMPARE(QzSchema::CurrentVersion(db), top + 2);
+        db = QSqlDatabase();
         TestDb::close(QStringLiteral("gap"));
     }
 
