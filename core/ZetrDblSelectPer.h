@@ -1,0 +1,30 @@
+#pragma once
+#include <memory>
+#include "suite/QzDoubleListView.h"
+
+class QzQuery;
+
+// Staff picker: the badge holders of the working institution and school year on the left,
+// the chosen ones on the right (item data = IANAID; sub-items badge code, qualification).
+class TfrZetDblSelectPer : public TfrQzDoubleListView
+{
+    Q_OBJECT
+public:
+    explicit TfrZetDblSelectPer(QWidget *parent = nullptr);
+    ~TfrZetDblSelectPer() override;
+
+    QWidget *paFiltro = nullptr;  // empty panel for the host's filter controls
+
+    int SortColumn() const { return m_sortColumn; }
+
+    static QString SelectSql();
+
+protected:
+    void lvColumnClick(QTreeWidget *list, int column) override;
+    int lvCompare(const QTreeWidgetItem *a, const QTreeWidgetItem *b) const override;
+
+private:
+    void Fill();
+    std::unique_ptr<QzQuery> m_query;
+    int m_sortColumn = 0;
+};

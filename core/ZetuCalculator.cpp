@@ -1,0 +1,4 @@
+#include "core/ZetuCalculator.h"
+
+QString CalculatorValue;
+bool CalculatorForValue = false;
