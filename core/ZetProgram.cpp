@@ -12,10 +12,7 @@
 #include "suite/LyqActivations.h"
 #include "suite/ModAna.h"
 #include "suite/QzClassRegistry.h"
-#if __has_include("masterdata/ZETmTab.h")
 #include "masterdata/ZETmTab.h"
-#define TALMERO_HAS_ZETMTAB 1
-#endif
 #include <QApplication>
 #include <QPointer>
 
@@ -54,9 +51,7 @@ void Initialize(QApplication &app)
     make(dmZETOrari, &app);
     make(dmZETOrg, &app);
     make(dmZetQuadra, &app);
-#ifdef TALMERO_HAS_ZETMTAB
     make(dmZetTab, &app);
-#endif
     make(dmZETRpt, &app);
     dmlyqActivations = new TdmlyqActivations(&app);
     g_order << dmlyqActivations->objectName();
@@ -100,10 +95,8 @@ void Finalize()
     dmModAnaAtt = nullptr;
     delete dmZETRpt;
     dmZETRpt = nullptr;
-#ifdef TALMERO_HAS_ZETMTAB
     delete dmZetTab;
     dmZetTab = nullptr;
-#endif
     delete dmZetQuadra;
     dmZetQuadra = nullptr;
     delete dmZETOrg;

@@ -1,6 +1,8 @@
 #include "suite/QzOutlookBar.h"
 #include <QAction>
 #include <QListWidget>
+#include <QResizeEvent>
+#include <QStyle>
 
 TQzOutlookBar::TQzOutlookBar(QWidget *parent) : QToolBox(parent)
 {
@@ -16,10 +18,10 @@ int TQzOutlookBar::AddHeader(const QString &caption, const QIcon &icon)
     list->setMovement(QListView::Static);
     list->setResizeMode(QListView::Adjust);
     list->setIconSize(QSize(32, 32));
-    list->setGridSize(QSize(190, 64));
     list->setWordWrap(true);
     list->setSpacing(2);
     list->setFrameShape(QFrame::NoFrame);
+    fitGrid(list);
     const int index = addItem(list, icon, caption);
     m_actions.insert(index, {});
     connect(list, &QListWidget::itemClicked, this, [this, list](QListWidgetItem *item) {
@@ -40,6 +42,21 @@ void TQzOutlookBar::AddItem(int header, QAction *action)
     if (!action->isEnabled())
         item->setFlags(item->flags() & ~Qt::ItemIsEnabled);
     m_actions[header] << action;
+}
+
+void TQzOutlookBar::fitGrid(QListWidget *list)
+{
+    // one column of items as wide as the bar, so icon and caption sit centred
+    const int w = qMax(100, width() - list->style()->pixelMetric(QStyle::PM_ScrollBarExtent) - 8);
+    list->setGridSize(QSize(w, 64));
+}
+
+void TQzOutlookBar::resizeEvent(QResizeEvent *e)
+{
+    QToolBox::resizeEvent(e);
+    for (int i = 0; i < count(); ++i)
+        if (QListWidget *list = HeaderList(i))
+            fitGrid(list);
 }
 
 void TQzOutlookBar::ClearAll()

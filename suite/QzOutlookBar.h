@@ -27,6 +27,10 @@ public:
     // Runs the action of an item, as a click does.
     void ClickItem(int header, int item);
 
+protected:
+    void resizeEvent(QResizeEvent *e) override;
+
 private:
+    void fitGrid(QListWidget *list);
     QList<QList<QAction *>> m_actions;
 };

@@ -78,10 +78,9 @@ private slots:
         start(QStringLiteral("7"), QStringLiteral("2024"));
         QStringList order = ZetProgram::CreationOrder();
         order.removeAll(QStringLiteral("fmMurGestionePersonale"));
-        order.removeAll(QStringLiteral("dmZetTab"));
         QCOMPARE(order, (QStringList{QStringLiteral("dmZETConn"), QStringLiteral("dmZetParams"), QStringLiteral("dmZetAna"),
                                      QStringLiteral("dmZETOrari"), QStringLiteral("dmZETOrg"), QStringLiteral("dmZetQuadra"),
-                                     QStringLiteral("dmZETRpt"), QStringLiteral("dmlyqActivations"), QStringLiteral("fmZetMain"),
+                                     QStringLiteral("dmZetTab"), QStringLiteral("dmZETRpt"), QStringLiteral("dmlyqActivations"), QStringLiteral("fmZetMain"),
                                      QStringLiteral("dmZetImpOtherSource")}));
         QVERIFY(!dmZETConn->Connected());  // nothing touches the database before the first activation
         QCOMPARE(QApplication::applicationName(), QStringLiteral("TALMERO"));
