@@ -5,7 +5,9 @@
 #include "imports/ZetmImpOtherSource.h"
 #include "suite/LyqActivations.h"
 #include "suite/ModAna.h"
+#include "suite/QzError.h"
 #include "suite/QzForms.h"
+#include "suite/QzMessageDlg.h"
 #include "suite/QzMDIMain.h"
 #include "suite/QzPaths.h"
 #include <QApplication>
@@ -144,7 +146,13 @@ TdmZETAtt::TdmZETAtt(QObject *parent) : TdmQzAttivazioni(parent)
 
     // handlers
     QzAttAna->OnBeforeExecute = [this](TQzAttEntry &e, bool &cancel) { QzAttAnaBeforeExecute(e, cancel); };
-    QzAttAbilita->OnAfterExecute = [](TQzAttEntry &) { RebuildRealTimeTable(); };
+    QzAttAbilita->OnAfterExecute = [](TQzAttEntry &) {
+        try {
+            RebuildRealTimeTable();
+        } catch (const QzError &e) {
+            QzMessageDlg(e.message(), mtError, mbOK);
+        }
+    };
     QzAttQuadratura->OnInizializedForm = [](TQzAttEntry &, QWidget *w) { fmZetQuad = w; };
     xafInsertGiu->OnInizializedForm = [](TQzAttEntry &, QWidget *w) {
         if (w->objectName() == QLatin1String("fmZetAgendaTsa"))
