@@ -7,6 +7,7 @@
 #include "suite/QzConfig.h"
 #include "suite/QzError.h"
 #include "suite/QzSchema.h"
+#include "acquisition/ZetuAcqTmb.h"
 
 int main(int argc, char *argv[])
 {
@@ -33,8 +34,11 @@ int main(int argc, char *argv[])
             err << conn.LastError() << "\n";
             return 1;
         }
-        if (created && demo)
+        if (created && demo) {
             QzSchema::LoadDemoData(conn.xqoMain());
+            // a week of clock-ins of the demo terminal, ready to be acquired
+            WriteDemoClockInFile();
+        }
         conn.Close();
     } catch (const QzError &e) {
         err << e.message() << "\n";
