@@ -1,6 +1,7 @@
 #include "reconciliation/ZetuQuadra.h"
 #include "suite/QzMessageDlg.h"
 #include "suite/QzSql.h"
+#include "core/ZETmAtt.h"
 
 namespace {
 
@@ -527,4 +528,357 @@ void CompleteMidnightClockIns(int ianaid, const QDate &date, const QSqlDatabase 
         insertMarker(dayRow, plan.ianabdgid, QStringLiteral("0"), date, 0, db);
     if (plan.exitAt1440)
         insertMarker(dayRow, plan.ianabdgid, QStringLiteral("1"), date, 1440, db);
+}
+
+// ---- Month preparation ------------------------------------------------------------------
+
+namespace {
+
+bool reportRunning() { return dmZETAtt && dmZETAtt->ReportRunning; }
+
+// The year-month position of a date column, through the year-month lookup.
+QString yearMonthOf(const char *column)
+{
+    return QStringLiteral("(SELECT YM.IANNOMESID FROM PZET_GETANNOMES(%1) YM)").arg(QLatin1String(column));
+}
+
+} // namespace
+
+TPeriodi LoadAssignmentPeriods(int ianaid, const QDate &rangeStart, const QDate &rangeEnd,
+                               const QSqlDatabase &db)
+{
+    const QString sql = QStringLiteral(
+        "SELECT DISTINCT AO.IANAOROID, O.SOROCOD, AO.DSTART, AO.DEND FROM TANAORO AO "
+        "INNER JOIN TANA_ANAGRAFICHE A ON A.IANAID = AO.IANAID AND A.DDELETE IS NULL "
+        "INNER JOIN TANACAG C ON C.IANAID = A.IANAID AND C.ICAGID = 3 "
+        "INNER JOIN TANAPER_PERSONALE P ON P.IANACAGID = C.IANACAGID AND P.ISTABTALMEROID = 1 "
+        "LEFT JOIN TORO_ORARIO O ON O.IOROID = AO.IOROID "
+        "CROSS JOIN (SELECT NM.IANNOMESID AS MPOS FROM TANNOMES NM "
+        "  INNER JOIN TANNO_ANNO NA ON NA.IANNOID = NM.IANNOID "
+        "  WHERE NM.IMESID = :MESE AND NA.SANNOLDESC = CAST(:ANNO AS VARCHAR(4))) M "
+        "WHERE AO.IANAID = :IANAID AND O.IOROID IS NOT NULL "
+        "AND %1 <= M.MPOS "
+        "AND (O.DSTART IS NULL OR %2 <= M.MPOS) "
+        "AND (O.DEND IS NULL OR %3 >= M.MPOS OR %4 >= M.MPOS) "
+        "ORDER BY 3, 1")
+        .arg(yearMonthOf("AO.DSTART"), yearMonthOf("O.DSTART"), yearMonthOf("AO.DEND"),
+             yearMonthOf("O.DEND"));
+    QzQuery q(db, sql);
+    q.bind(QStringLiteral("IANAID"), ianaid);
+    q.bind(QStringLiteral("MESE"), rangeStart.month());
+    q.bind(QStringLiteral("ANNO"), rangeStart.year());
+    q.open();
+    TPeriodi periods;
+    try {
+        while (q.next()) {
+            auto *p = new TPeriodo;
+            periods << p;
+            const QDate start = q.value(2).toDate();
+            const QDate end = q.value(3).toDate();
+            p->SetStart(start);
+            p->SetEnd(end.isValid() ? end : rangeEnd);
+            p->SetId(intOf(q.value(0)));
+            p->SetAssignmentStart(start);
+            p->PeriodClip(rangeStart, rangeEnd);
+        }
+    } catch (...) {
+        qDeleteAll(periods);
+        throw;
+    }
+    return periods;
+}
+
+int PersonProfileId(int ianaid, const QSqlDatabase &db)
+{
+    QzQuery q(db, QStringLiteral("SELECT FIRST 1 IANAPRFQUAID FROM TANAPRFQUA WHERE IANAID = :IANAID"));
+    q.bind(QStringLiteral("IANAID"), ianaid);
+    return intOf(q.scalar(0));
+}
+
+void CopyTimetableShifts(int ianaoroid, int iorderinit, const QDate &rangeStart, const QDate &rangeEnd,
+                         const QSqlDatabase &db)
+{
+    {
+        QzQuery q(db, QStringLiteral(
+            "EXECUTE PROCEDURE PZET_COPIATUR(:IORDERINIT, :QDEND, :QDSTART, :IANAOROID)"));
+        q.bind(QStringLiteral("IORDERINIT"), iorderinit);
+        q.bind(QStringLiteral("QDEND"), rangeEnd);
+        q.bind(QStringLiteral("QDSTART"), rangeStart);
+        q.bind(QStringLiteral("IANAOROID"), ianaoroid);
+        q.exec();
+    }
+    QzQuery cal(db, QStringLiteral("SELECT FIRST 1 LQAPUSECALENDAR FROM TQAP_QUAPARAM ORDER BY IQAPID"));
+    if (intOf(cal.scalar(0)) == 1)
+        DeleteHolidayShifts(ianaoroid, rangeStart, rangeEnd, db);
+    if (!reportRunning())
+        SplitShiftsAtMidnight(ianaoroid, rangeStart, rangeEnd, db);
+}
+
+namespace {
+
+bool deleteHolidayShifts(const QString &ownerCondition, const char *ownerName, int ownerId, int scope,
+                         const QDate &rangeStart, const QDate &rangeEnd, const QSqlDatabase &db)
+{
+    QzQuery q(db, QStringLiteral(
+        "DELETE FROM TQTU_QUADTURNI Q WHERE %1 "
+        "AND Q.DQTUDATE >= :dStart AND Q.DQTUDATE <= :dEnd "
+        "AND Q.DQTUDATE IN (SELECT C.DDATA FROM PHOV_CALENDARIO(:dStart, :dEnd) C "
+        "  WHERE C.IFESTIVO = 1 AND (C.ISCOPE = 0 OR BIN_AND(C.ISCOPE, :iscope) > 0))")
+        .arg(ownerCondition));
+    q.bind(QLatin1String(ownerName), ownerId);
+    q.bind(QStringLiteral("dStart"), rangeStart);
+    q.bind(QStringLiteral("dEnd"), rangeEnd);
+    q.bind(QStringLiteral("iscope"), scope);
+    q.exec();
+    return true;
+}
+
+} // namespace
+
+bool DeleteHolidayShifts(int ianaoroid, const QDate &rangeStart, const QDate &rangeEnd, const QSqlDatabase &db)
+{
+    return deleteHolidayShifts(QStringLiteral("Q.IANAOROID = :IANAOROID"), "IANAOROID", ianaoroid,
+                               ContractScopeOfAssignment(ianaoroid, db), rangeStart, rangeEnd, db);
+}
+
+bool DeleteHolidayShiftsOfPerson(int ianaid, const QDate &rangeStart, const QDate &rangeEnd,
+                                 const QSqlDatabase &db)
+{
+    return deleteHolidayShifts(
+        QStringLiteral("Q.IANAOROID IN (SELECT AO.IANAOROID FROM TANAORO AO WHERE AO.IANAID = :IANAID)"),
+        "IANAID", ianaid, ContractScopeOfPerson(ianaid, db), rangeStart, rangeEnd, db);
+}
+
+namespace {
+
+int contractScope(const QString &sql, const char *name, int id, const QSqlDatabase &db)
+{
+    QzQuery q(db, sql);
+    q.bind(QLatin1String(name), id);
+    q.open();
+    if (!q.next())
+        return HolidayScopeOfStaffKind(0);
+    // A staff record without kind counts as kind 2.
+    return HolidayScopeOfStaffKind(q.value(0).isNull() ? 2 : q.value(0).toInt());
+}
+
+} // namespace
+
+int ContractScopeOfAssignment(int ianaoroid, const QSqlDatabase &db)
+{
+    return contractScope(QStringLiteral(
+        "SELECT FIRST 1 P.IDCTID FROM TANAORO AO INNER JOIN TANACAG C ON C.IANAID = AO.IANAID "
+        "INNER JOIN TANAPER_PERSONALE P ON P.IANACAGID = C.IANACAGID WHERE AO.IANAOROID = :IANAOROID"),
+        "IANAOROID", ianaoroid, db);
+}
+
+int ContractScopeOfPerson(int ianaid, const QSqlDatabase &db)
+{
+    return contractScope(QStringLiteral(
+        "SELECT FIRST 1 P.IDCTID FROM TANACAG C "
+        "INNER JOIN TANAPER_PERSONALE P ON P.IANACAGID = C.IANACAGID WHERE C.IANAID = :IANAID"),
+        "IANAID", ianaid, db);
+}
+
+void SplitShiftsAtMidnight(int ianaoroid, const QDate &rangeStart, const QDate &rangeEnd,
+                           const QSqlDatabase &db)
+{
+    if (!rangeStart.isValid() || !rangeEnd.isValid() || rangeEnd < rangeStart)
+        return;
+    // Tails of an earlier split are written again below, never twice.
+    {
+        QzQuery q(db, QStringLiteral(
+            "DELETE FROM TQTU_QUADTURNI WHERE IANAOROID = :IANAOROID AND DQTUDATE >= :DSTART "
+            "AND DQTUDATE <= :DEND AND LQTUCODA = 1"));
+        q.bind(QStringLiteral("IANAOROID"), ianaoroid);
+        q.bind(QStringLiteral("DSTART"), rangeStart);
+        q.bind(QStringLiteral("DEND"), rangeEnd);
+        q.exec();
+    }
+    QList<TZetSplitRow> rows;
+    {
+        QzQuery q(db, QStringLiteral(
+            "SELECT IQTUID, DQTUDATE, IOREMININ, IOREMINOUT, ITURID, ITSAID, IQTUDURATA "
+            "FROM TQTU_QUADTURNI WHERE IANAOROID = :IANAOROID AND DQTUDATE >= :DPREV "
+            "AND DQTUDATE <= :DEND AND DEND IS NULL AND DDELETE IS NULL AND COALESCE(LQTUCODA, 0) = 0 "
+            "ORDER BY DQTUDATE, IOREMININ, IQTUID"));
+        q.bind(QStringLiteral("IANAOROID"), ianaoroid);
+        q.bind(QStringLiteral("DPREV"), rangeStart.addDays(-1));
+        q.bind(QStringLiteral("DEND"), rangeEnd);
+        q.open();
+        while (q.next()) {
+            TZetSplitRow r;
+            r.iqtuid = intOf(q.value(0));
+            r.date = q.value(1).toDate();
+            r.entry = intOf(q.value(2));
+            r.exit = intOf(q.value(3));
+            r.iturid = intOf(q.value(4));
+            r.itsaid = intOf(q.value(5));
+            r.duration = intOf(q.value(6));
+            rows << r;
+        }
+    }
+    const TZetSplitPlan plan = PlanMidnightSplit(rows, rangeStart, rangeEnd);
+    if (!plan.cuts.isEmpty()) {
+        QzQuery q(db, QStringLiteral(
+            "UPDATE TQTU_QUADTURNI SET IQTUDURATA = :IQTUDURATA WHERE IQTUID = :IQTUID "
+            "AND IANAOROID = :IANAOROID"));
+        for (const TZetSplitCut &c : plan.cuts) {
+            q.bind(QStringLiteral("IQTUDURATA"), c.duration);
+            q.bind(QStringLiteral("IQTUID"), c.iqtuid);
+            q.bind(QStringLiteral("IANAOROID"), ianaoroid);
+            q.exec();
+        }
+    }
+    if (!plan.tails.isEmpty()) {
+        QzQuery q(db, QStringLiteral(
+            "INSERT INTO TQTU_QUADTURNI (IQTUID, IQUGID, IANAOROID, ITURID, IOREMININ, IOREMINOUT, "
+            "ITSAID, IQTUDURATA, DQTUDATE, DINSERT, LQTUCODA) VALUES ("
+            "(SELECT L_ICNTID FROM PYSETGETID('TQTU_QUADTURNI', 0)), "
+            "(SELECT FIRST 1 G.IQUGID FROM TANAORO AO INNER JOIN TQUG_QUADGIORN G ON G.IANAID = AO.IANAID "
+            " WHERE AO.IANAOROID = :IANAOROID AND G.DQUGDATE = :DQTUDATE AND G.DDELETE IS NULL), "
+            ":IANAOROID, :ITURID, :IOREMININ, :IOREMINOUT, :ITSAID, :IQTUDURATA, :DQTUDATE, "
+            "(SELECT SERVERDATE FROM PYGETSERVERTIMESTAMP), 1)"));
+        for (const TZetSplitTail &t : plan.tails) {
+            q.bind(QStringLiteral("IANAOROID"), ianaoroid);
+            q.bind(QStringLiteral("DQTUDATE"), t.date);
+            q.bind(QStringLiteral("ITURID"), t.iturid);
+            q.bind(QStringLiteral("IOREMININ"), t.entry);
+            q.bind(QStringLiteral("IOREMINOUT"), t.exit);
+            q.bind(QStringLiteral("ITSAID"), nullIfZero(t.itsaid));
+            q.bind(QStringLiteral("IQTUDURATA"), t.duration);
+            q.exec();
+        }
+    }
+}
+
+void CopyQuaProfile(int ianaprfquaid, const QDate &rangeStart, const QDate &rangeEnd, const QSqlDatabase &db)
+{
+    QzQuery q(db, QStringLiteral("EXECUTE PROCEDURE PZET_COPIAPRFQUA(:QDEND, :QDSTART, :IANAPRFQUAID_SEL)"));
+    q.bind(QStringLiteral("QDEND"), rangeEnd);
+    q.bind(QStringLiteral("QDSTART"), rangeStart);
+    q.bind(QStringLiteral("IANAPRFQUAID_SEL"), ianaprfquaid);
+    q.exec();
+}
+
+void FillQuadra(int ianaid, const QDate &rangeStart, const QDate &rangeEnd, const QSqlDatabase &db)
+{
+    QzQuery q(db, QStringLiteral("EXECUTE PROCEDURE PZET_FILLQUADRA(:DEND, :DSTART, :IANAID)"));
+    q.bind(QStringLiteral("DEND"), rangeEnd);
+    q.bind(QStringLiteral("DSTART"), rangeStart);
+    q.bind(QStringLiteral("IANAID"), ianaid);
+    q.exec();
+}
+
+bool CopyClockInsOfRange(int ianaid, const QDate &rangeStart, const QDate &rangeEnd, const QSqlDatabase &db)
+{
+    for (QDate date = rangeStart; date.isValid() && date <= rangeEnd; date = date.addDays(1))
+        if (!CopyClockInsOfDay(ianaid, date, db))
+            return false;
+    return true;
+}
+
+bool CopyClockInsOfDay(int ianaid, const QDate &date, const QSqlDatabase &db)
+{
+    try {
+        // Every badge assignment of the person that covers the date's school year: each raw
+        // clock-in carries its own assignment, so two badges in one year both keep theirs.
+        QzQuery q(db, QStringLiteral(
+            "SELECT T.ITMBID, U.ITMBIUQID FROM TANABDG B "
+            "INNER JOIN TANA_ANAGRAFICHE A ON A.IANAID = B.IANAID "
+            "INNER JOIN TTMB_TIMBRATURE T ON T.IANABDGID = B.IANABDGID "
+            "LEFT JOIN TTMBIUQ U ON U.ITMBID = T.ITMBID "
+            "WHERE B.IANAID = :IANAID AND A.DDELETE IS NULL AND B.DDELETE IS NULL "
+            "AND T.DTMBQDATA = :DDATE AND T.DDELETE IS NULL AND T.DEND IS NULL "
+            "AND (U.ITMBIUQID IS NULL OR (U.DDELETE IS NULL AND U.DEND IS NULL)) "
+            "AND (SELECT Y.IANSID FROM TANS_ANNISCOLAST Y WHERE B.DSTART BETWEEN Y.DANSINIZIO AND Y.DANSFINE) "
+            "  <= (SELECT Y.IANSID FROM TANS_ANNISCOLAST Y WHERE :DDATE BETWEEN Y.DANSINIZIO AND Y.DANSFINE) "
+            "AND (B.DEND IS NULL OR "
+            "  (SELECT Y.IANSID FROM TANS_ANNISCOLAST Y WHERE B.DEND BETWEEN Y.DANSINIZIO AND Y.DANSFINE) "
+            "  >= (SELECT Y.IANSID FROM TANS_ANNISCOLAST Y WHERE :DDATE BETWEEN Y.DANSINIZIO AND Y.DANSFINE)) "
+            "ORDER BY T.ITMBID"));
+        q.bind(QStringLiteral("IANAID"), ianaid);
+        q.bind(QStringLiteral("DDATE"), date);
+        q.open();
+        QList<int> missing;
+        while (q.next())
+            if (!q.value(0).isNull() && q.value(1).isNull())
+                missing << q.value(0).toInt();
+        if (missing.isEmpty())
+            return true;
+        QzQuery copy(db, QStringLiteral("EXECUTE PROCEDURE PZET_COPIATMB(:ITMBID)"));
+        for (int itmbid : missing) {
+            copy.bind(QStringLiteral("ITMBID"), itmbid);
+            copy.exec();
+        }
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+void SetInOutClockIns(int ianaid, const QDate &rangeStart, const QDate &rangeEnd, const QSqlDatabase &db)
+{
+    QzQuery q(db, QStringLiteral("EXECUTE PROCEDURE PZET_SETEUTMBIUQ(:IANAID, :DEND, :DSTART)"));
+    q.bind(QStringLiteral("IANAID"), ianaid);
+    q.bind(QStringLiteral("DEND"), rangeEnd);
+    q.bind(QStringLiteral("DSTART"), rangeStart);
+    q.exec();
+}
+
+void CopyDayShiftsFromRotation(int ianaid, const QDate &date, const QSqlDatabase &db)
+{
+    const int ianaoroid = AssignmentAtDate(ianaid, date, db);
+    if (ianaoroid == 0)
+        return;
+    QDate start, end;
+    ReadAssignmentDates(ianaoroid, start, end, db);
+    if (date < start || date > end)
+        return;
+    int index = RotationIndexUndefined;
+    try {
+        index = RotationWeekIndex(start, date, RotationWeekCount(ianaoroid, db), db);
+    } catch (const QzError &) {
+        return;
+    }
+    if (index == RotationIndexUndefined)
+        return;
+    CopyTimetableShifts(ianaoroid, index, date, date, db);
+}
+
+int YearMonthOfDate(const QDate &date, const QSqlDatabase &db)
+{
+    QzQuery q(db, QStringLiteral("SELECT IANNOMESID FROM PZET_GETANNOMES(:DDATE)"));
+    q.bind(QStringLiteral("DDATE"), date);
+    return intOf(q.scalar(0));
+}
+
+TZetMonthPreparation PrepareMonthQuadrature(int ianaid, const QDate &monthStart, const QDate &monthEnd,
+                                            bool withJustifications, const QSqlDatabase &db)
+{
+    TZetMonthPreparation result;
+    TPeriodi periods = LoadAssignmentPeriods(ianaid, monthStart, monthEnd, db);
+    struct Owner { TPeriodi &list; ~Owner() { qDeleteAll(list); } } owner{periods};
+    result.profileId = PersonProfileId(ianaid, db);
+    result.noAssignment = periods.isEmpty();
+
+    for (TPeriodo *p : periods) {
+        if (p->Start > monthEnd || p->End < monthStart || p->Id <= 0)
+            continue;
+        const int index = RotationWeekIndex(p->AssignmentStart, p->Start, RotationWeekCount(p->Id, db), db);
+        if (index == RotationIndexUndefined) {
+            result.weeksMissing = true;
+            return result;
+        }
+        CopyTimetableShifts(p->Id, index, p->Start, p->End, db);
+        ++result.periods;
+    }
+    if (result.profileId > 0)
+        CopyQuaProfile(result.profileId, monthStart, monthEnd, db);
+    FillQuadra(ianaid, monthStart, monthEnd, db);
+    result.clockInsCopied = CopyClockInsOfRange(ianaid, monthStart, monthEnd, db);
+    SetInOutClockIns(ianaid, monthStart, monthEnd, db);
+    if (withJustifications)
+        InsertJustificationsFromCausals(ianaid, monthStart, monthEnd, db);
+    return result;
 }

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 #include "reconciliation/ZetuQuadraCalc.h"
+#include "reconciliation/ZetuRotation.h"
+#include "reconciliation/zetUPeriodo.h"
 #include "suite/QzConnection.h"
 
 // Day readers of the reconciliation: each reads its rows on the given connection (the
@@ -98,3 +100,66 @@ int CountDayClockIns(int ianaid, const QDate &date, const QSqlDatabase &db = qqo
 bool ClockInsAlternate(int ianaid, const QDate &date, const QSqlDatabase &db = qqoQzGlobConn());
 // Inserts the entry at 0 and the exit at 1440 the day lacks (cause "00000").
 void CompleteMidnightClockIns(int ianaid, const QDate &date, const QSqlDatabase &db = qqoQzGlobConn());
+
+// ---- Month preparation ------------------------------------------------------------------
+// Every statement commits on its own; nothing here shows a message. RotationWeekCount,
+// ReadAssignmentDates and the rotation week index are in ZetuRotation.
+
+// The person's timetable assignments touching the month of rangeStart, each clipped to the
+// range (one whose assignment ended earlier comes out with End < Start). The caller owns
+// the list and its items.
+TPeriodi LoadAssignmentPeriods(int ianaid, const QDate &rangeStart, const QDate &rangeEnd,
+                               const QSqlDatabase &db = qqoQzGlobConn());
+// The first profile assignment of the person; 0 when none.
+int PersonProfileId(int ianaid, const QSqlDatabase &db = qqoQzGlobConn());
+// PZET_COPIATUR over the range, then the holiday deletion when the calendar is in use and
+// the midnight split unless a report is running. An error of the copy skips the rest.
+void CopyTimetableShifts(int ianaoroid, int iorderinit, const QDate &rangeStart, const QDate &rangeEnd,
+                         const QSqlDatabase &db = qqoQzGlobConn());
+// Removes the assignment's shift rows on holidays of its person's scope. Always true.
+bool DeleteHolidayShifts(int ianaoroid, const QDate &rangeStart, const QDate &rangeEnd,
+                         const QSqlDatabase &db = qqoQzGlobConn());
+// The same over every assignment of the person.
+bool DeleteHolidayShiftsOfPerson(int ianaid, const QDate &rangeStart, const QDate &rangeEnd,
+                                 const QSqlDatabase &db = qqoQzGlobConn());
+// Holiday scope (2 or 4) of the assignment's person, of the person.
+int ContractScopeOfAssignment(int ianaoroid, const QSqlDatabase &db = qqoQzGlobConn());
+int ContractScopeOfPerson(int ianaid, const QSqlDatabase &db = qqoQzGlobConn());
+// Cuts the assignment's night shifts of the range at midnight and writes their tails
+// (see PlanMidnightSplit); tails of an earlier split in the range are replaced.
+void SplitShiftsAtMidnight(int ianaoroid, const QDate &rangeStart, const QDate &rangeEnd,
+                           const QSqlDatabase &db = qqoQzGlobConn());
+void CopyQuaProfile(int ianaprfquaid, const QDate &rangeStart, const QDate &rangeEnd,
+                    const QSqlDatabase &db = qqoQzGlobConn());
+void FillQuadra(int ianaid, const QDate &rangeStart, const QDate &rangeEnd,
+                const QSqlDatabase &db = qqoQzGlobConn());
+// CopyClockInsOfDay for each date; false at the first failing day (later days not tried).
+bool CopyClockInsOfRange(int ianaid, const QDate &rangeStart, const QDate &rangeEnd,
+                         const QSqlDatabase &db = qqoQzGlobConn());
+// Copies the day's raw clock-ins of every badge assignment the person holds in the date's
+// school year that have no copy yet. False on any failure (copies made before it stay).
+bool CopyClockInsOfDay(int ianaid, const QDate &date, const QSqlDatabase &db = qqoQzGlobConn());
+void SetInOutClockIns(int ianaid, const QDate &rangeStart, const QDate &rangeEnd,
+                      const QSqlDatabase &db = qqoQzGlobConn());
+// The planned shifts of one date from the assignment valid then; nothing when there is
+// none, the date is outside it or its timetable has no weeks.
+void CopyDayShiftsFromRotation(int ianaid, const QDate &date, const QSqlDatabase &db = qqoQzGlobConn());
+// IANNOMESID of the date's year-month; 0 when the lookup has none.
+int YearMonthOfDate(const QDate &date, const QSqlDatabase &db = qqoQzGlobConn());
+
+// What the whole preparation of a month found.
+struct TZetMonthPreparation
+{
+    int periods = 0;             // periods overlapping the month with shifts copied
+    bool noAssignment = false;   // the person has no timetable assignment touching the month
+    bool weeksMissing = false;   // a timetable without weeks: stopped before anything else
+    int profileId = 0;
+    bool clockInsCopied = true;  // false: a day's clock-in copy failed (the rest went on)
+};
+
+// The whole preparation in its required order: periods and profile, shifts per period with
+// their rotation week, profile copy, day rows, clock-ins, their directions and, when asked,
+// the justifications from cause codes.
+TZetMonthPreparation PrepareMonthQuadrature(int ianaid, const QDate &monthStart, const QDate &monthEnd,
+                                            bool withJustifications = true,
+                                            const QSqlDatabase &db = qqoQzGlobConn());

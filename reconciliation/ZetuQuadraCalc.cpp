@@ -422,3 +422,66 @@ TZetMidnightPlan PlanMidnightClockIns(const QList<TZetClockIn> &sorted)
     plan.ianabdgid = first ? first->ianabdgid : (last ? last->ianabdgid : 0);
     return plan;
 }
+
+// ---- Midnight split of the month preparation --------------------------------------------
+
+TZetSplitPlan PlanMidnightSplit(const QList<TZetSplitRow> &rows, const QDate &rangeStart,
+                                const QDate &rangeEnd)
+{
+    TZetSplitPlan plan;
+    auto tailOf = [](const TZetSplitRow &p, const QDate &date) {
+        return TZetSplitTail{date, p.iturid, p.entry, p.exit, p.itsaid, p.exit};
+    };
+
+    TZetSplitRow prev;
+    prev.date = QDate(1950, 1, 1);
+    bool prevNight = false;
+    bool tailInserted = false;
+    int i = 0;
+    const int n = int(rows.size());
+
+    // The day before belongs to the preceding range: its last row only hands over its tail.
+    const QDate dayBefore = rangeStart.addDays(-1);
+    if (n > 0 && rows.at(0).date == dayBefore) {
+        while (i < n && rows.at(i).date == dayBefore)
+            prev = rows.at(i++);
+        prevNight = prev.isNight();
+        if (prevNight && (i == n || rows.at(i).date > rangeStart)) {
+            // The range start has no shift: the tail stands alone there and is used up.
+            plan.tails << tailOf(prev, rangeStart);
+            prevNight = false;
+        }
+    }
+
+    for (; i < n; ++i) {
+        const TZetSplitRow &r = rows.at(i);
+        const bool nextDay = r.date == prev.date.addDays(1);
+        if (r.crossesMidnight()) {
+            const bool continuesRun = prevNight && nextDay;
+            const bool sameShiftNextDay = (r.entry == prev.entry || r.exit == prev.exit) && nextDay;
+            if (!continuesRun && !sameShiftNextDay) {
+                const int cut = 1440 - r.entry;
+                if (cut != r.duration)
+                    plan.cuts << TZetSplitCut{r.iqtuid, cut};
+            }
+        }
+        // A day shift after a night: the night's tail goes beside it.
+        if (r.entry < r.exit && prevNight && !tailInserted && nextDay)
+            plan.tails << tailOf(prev, r.date);
+        tailInserted = false;
+        prevNight = r.isNight();
+        prev = r;
+        if (prevNight) {
+            const bool hasNext = i + 1 < n;
+            // No shift on the next date: the tail becomes its only row. A night shift before
+            // the range end with nothing after it gets its tail too, since no later range
+            // looks back further than one day.
+            if ((hasNext && rows.at(i + 1).date != prev.date.addDays(1))
+                || (!hasNext && prev.date < rangeEnd)) {
+                plan.tails << tailOf(prev, prev.date.addDays(1));
+                tailInserted = true;
+            }
+        }
+    }
+    return plan;
+}

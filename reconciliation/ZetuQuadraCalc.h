@@ -207,3 +207,55 @@ struct TZetMidnightPlan
     int ianabdgid = 0;  // badge assignment of the first clock-in
 };
 TZetMidnightPlan PlanMidnightClockIns(const QList<TZetClockIn> &sorted);
+
+// ---- Midnight split of the month preparation --------------------------------------------
+
+// A live planned shift row of an assignment (tails of an earlier split left out).
+struct TZetSplitRow
+{
+    int iqtuid = 0;
+    QDate date;
+    int entry = 0;     // IOREMININ
+    int exit = 0;      // IOREMINOUT
+    int iturid = 0;
+    int itsaid = 0;
+    int duration = 0;  // IQTUDURATA
+    bool crossesMidnight() const { return entry > exit; }
+    bool isNight() const { return crossesMidnight() && iturid > 0; }
+};
+
+struct TZetSplitCut
+{
+    int iqtuid = 0;
+    int duration = 0;
+    bool operator==(const TZetSplitCut &o) const { return iqtuid == o.iqtuid && duration == o.duration; }
+};
+
+// The part after midnight of a night shift, as a row of its own date.
+struct TZetSplitTail
+{
+    QDate date;
+    int iturid = 0;
+    int entry = 0;
+    int exit = 0;
+    int itsaid = 0;
+    int duration = 0;
+    bool operator==(const TZetSplitTail &o) const
+    {
+        return date == o.date && iturid == o.iturid && entry == o.entry && exit == o.exit
+               && itsaid == o.itsaid && duration == o.duration;
+    }
+};
+
+struct TZetSplitPlan
+{
+    QList<TZetSplitCut> cuts;    // rows whose duration becomes their minutes before midnight
+    QList<TZetSplitTail> tails;  // rows to insert
+};
+
+// Rows dated from the day before the range start to the range end, by date and entry.
+// A run of night shifts keeps the full duration after its first shift, which is cut; the
+// tail of the run goes on the next date. Rows of the day before are never cut.
+// Cuts are listed only where the duration changes.
+TZetSplitPlan PlanMidnightSplit(const QList<TZetSplitRow> &rows, const QDate &rangeStart,
+                                const QDate &rangeEnd);

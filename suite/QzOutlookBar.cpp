@@ -41,6 +41,7 @@ void TQzOutlookBar::AddItem(int header, QAction *action)
     item->setTextAlignment(Qt::AlignHCenter | Qt::AlignTop);
     if (!action->isEnabled())
         item->setFlags(item->flags() & ~Qt::ItemIsEnabled);
+    item->setSizeHint(QSize(list->gridSize().width() - 4, 60));
     m_actions[header] << action;
 }
 
@@ -49,6 +50,8 @@ void TQzOutlookBar::fitGrid(QListWidget *list)
     // one column of items as wide as the bar, so icon and caption sit centred
     const int w = qMax(100, width() - list->style()->pixelMetric(QStyle::PM_ScrollBarExtent) - 8);
     list->setGridSize(QSize(w, 64));
+    for (int i = 0; i < list->count(); ++i)
+        list->item(i)->setSizeHint(QSize(w - 4, 60));
 }
 
 void TQzOutlookBar::resizeEvent(QResizeEvent *e)
