@@ -1,0 +1,30 @@
+#pragma once
+#include <QDate>
+#include <QLineEdit>
+#include <functional>
+#include "suite/QzDBEdits.h"
+
+// Date edit bound to a date field, typed as "dd/MM/yyyy" (four-digit years); an empty
+// text is an empty date. A text that is no date fails the validation.
+class TQzDBDateEdit : public QLineEdit, public QzDBControl
+{
+    Q_OBJECT
+public:
+    explicit TQzDBDateEdit(QWidget *parent = nullptr);
+    void SetDataSource(TQzDataSource *src, const QString &field) { Bind(this, src, field); }
+
+    // The typed date; invalid when the text is empty or no date.
+    QDate Date() const;
+    bool IsEmpty() const { return text().trimmed().isEmpty(); }
+    void SetDate(const QDate &d);
+
+    // Extra validation on a well-formed (or empty) date: the message of a failure, or empty.
+    std::function<QString(TQzDBDateEdit *sender)> OnValidate;
+    QString Validate() override;
+    QWidget *Widget() override { return this; }
+
+    static QString Format() { return QStringLiteral("dd/MM/yyyy"); }
+
+protected:
+    void LoadFromField() override;
+};
