@@ -1,5 +1,15 @@
 #pragma once
+#include <QDate>
+#include <QHash>
 #include <QObject>
+#include <QSqlDatabase>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include "reconciliation/ZetuCalcGiorno.h"
+#include "suite/QzQueryCollection.h"
+
+class TZetDayReader;
 
 // Reconciliation data module: the day tables and computations of a period.
 class TdmZetQuadra : public QObject
@@ -7,8 +17,71 @@ class TdmZetQuadra : public QObject
     Q_OBJECT
 public:
     explicit TdmZetQuadra(QObject *parent = nullptr);
+    ~TdmZetQuadra() override;
     // Binds the datasets to the shared connection; touches no data until used.
     virtual void DataModuleCreate();
+    // The same on a named connection (empty: the shared one).
+    void BindConnection(const QString &connectionName);
+    QSqlDatabase Connection() const;
+
+    // Day grid of one person's period and the details of its current day.
+    QzQueryCollection *xqcQuadra = nullptr;
+    QzQueryCollection *xqcQuaTmb = nullptr;
+    QzQueryCollection *xqcQuaTrn = nullptr;
+    QzQueryCollection *xqcQGiu = nullptr;
+    QzQueryCollection *xqcQuaPrfQua = nullptr;
+    // Totals datasets and the justification list; their statements belong to those parts.
+    QzQueryCollection *xqcTotMensTsa = nullptr;
+    QzQueryCollection *xqcTotMensVqt = nullptr;
+    QzQueryCollection *xqcTotCompTsa = nullptr;
+    QzQueryCollection *xqcTotCompVqt = nullptr;
+    QzQueryCollection *xqcElencoTsa = nullptr;
+
+    // The update of one day row (bound from the row's fields).
+    QString DayRowUpdate;
+
+    // The nine-hour box of the reconciliation window; unset reads as unchecked.
+    std::function<bool()> NoveOreUtili;
+    bool NoveOreChecked() const { return NoveOreUtili ? NoveOreUtili() : false; }
+
+    // Edits the given day dataset's current row, computes it and posts it.
+    void RicalcolaGiorno(QzQueryCollection *dataset);
+    // Computes the current row of xqcQuadra, which must be inserting or editing.
+    void CalcGiorno();
+    // Evening bonus minutes of the clock-in intervals inside the night band.
+    int CalcMinutiNotturni(const QStringList &entries, const QStringList &exits, int giftStep, int giftAmount);
+    // Sets IQUGPLUS of the current (edited) xqcQuadra row.
+    void CalcPlus(int useful, int scheduled);
+    // Sets IQUGSALDO of the current (edited) xqcQuadra row; type12Deducted is the part of the
+    // day's 36th-hour minutes the useful minutes already lack (none on the grid's road).
+    void CalcSaldo(int plus, bool ignoring, const QDate &date, int plusToBalance, int ignoringMinutes,
+                   int iqugid, int type12Deducted = 0);
+    // Writes every row of xqcQuadra in one transaction (nothing when it cannot start).
+    void SalvaGriglia();
+
+    // Text of a minute from TOREMIN ("HH.MM"), negative values with a leading "-"; empty
+    // when TOREMIN has no row for it.
+    QString MinuteText(const QVariant &minutes, bool signedText);
+    // "Si" for an imported justification.
+    static QString GiuImportText(const QVariant &lgiuimport);
+
+    // The before-execute rules of the day datasets.
+    void xqcQuaTmbQzBeforeExec(QzExecInfo &info);
+    void xqcQuaTrnQzBeforeExec(QzExecInfo &info);
+    void xqcQGiuQzBeforeExec(QzExecInfo &info);
+    void xqcQuaPrfQuaQzBeforeExec(QzExecInfo &info);
+    void xqcQuadraCalcFields(QzQueryCollection &ds, int row);
+
+private:
+    void setStatements();
+    void currentDay(QDate &date, int &ianaid, int &iqugid) const;
+    void storeResult(const TZetDayResult &r);
+    TZetDayReader &reader();
+
+    QString m_conn;
+    QHash<int, QString> m_minuteTexts;
+    bool m_minuteTextsLoaded = false;
+    std::unique_ptr<TZetDayReader> m_reader;  // the day reads, prepared once per connection
 };
 
 extern TdmZetQuadra *dmZetQuadra;

@@ -1,0 +1,271 @@
+#include "reconciliation/ZetuCalcGiornoDb.h"
+#include "reconciliation/ZetuQuadra.h"
+#include "suite/QzGlobalValues.h"
+#include "suite/QzSql.h"
+#include "suite/QzTransaction.h"
+#include <QSqlError>
+
+namespace {
+
+int intOf(const QVariant &v) { return v.isNull() ? 0 : v.toInt(); }
+
+enum Slot { sShifts = 1, sClockIns, sJustifications, sProfile, sQuaParam, sFlexBands };
+
+// The person's live shifts of the date, as the shift readers of ZetuQuadra select them.
+const char *const kShifts =
+    "SELECT Q.IOREMININ, Q.IOREMINOUT, Q.IFLESIN, Q.IFLESOUT, Q.IQTUDURATA, Q.LQTUPAUSA, Q.IQTUPAUSAMIN, "
+    "Q.LQTUPAUSASCALA, Q.LQTUCONTROLPAUSA, Q.IQTUPAUSADOPOORE, Q.LQTUCONTROLSERALE, Q.LQTUCONTROLNOTT, "
+    "Q.IQTUGIFTAFTERMIN, Q.IQTUGIFTHOWMANYMIN, Q.LQTUGIFTINGPRFQUA "
+    "FROM TQTU_QUADTURNI Q JOIN TANAORO A ON A.IANAOROID = Q.IANAOROID "
+    "WHERE A.IANAID = :IANAID AND Q.DQTUDATE = :DDATE AND Q.DEND IS NULL AND Q.DDELETE IS NULL "
+    "ORDER BY Q.IOREMININ, Q.IQTUID";
+// The same rows as ReadDayClockIns; an inner join lets the badge index lead.
+const char *const kClockIns =
+    "SELECT T.ITMBIUQID, T.IANABDGID, T.ITMBQORA, T.STMBQVERSO, T.STMBQCASUALCODE "
+    "FROM TANABDG B JOIN TTMBIUQ T ON B.IANABDGID = T.IANABDGID "
+    "WHERE B.IANAID = :IANAID AND T.DTMBQDATA = :DDATE AND T.DDELETE IS NULL "
+    "ORDER BY T.ITMBQORA, T.STMBQVERSO DESC";
+// The day row's live justifications with their types: sums, whole-day absence, 36th hour.
+const char *const kJustifications =
+    "SELECT G.IGIUID, G.IGIUDURATA, G.LALLGIORNO, G.LGIUFROMCAU, T.ITSAMAXDURATA, T.LTSAFITTIZIA, "
+    "T.LTSAIGNORPRFQUA, T.LTSAPLUSMINSALDO, T.IPREASSID, G.ITSAID, T.ITSAID "
+    "FROM TGIU_GIUSTIFIC G LEFT JOIN TTSA_TIPOSERASS T ON T.ITSAID = G.ITSAID "
+    "WHERE G.IQUGID = :IQUGID AND G.DGIUDATE = :DGIUDATE AND G.DEND IS NULL AND G.DDELETE IS NULL "
+    "ORDER BY G.IGIUSEQ, G.IGIUID";
+// The same row as ReadDayProfile.
+const char *const kProfile =
+    "SELECT FIRST 1 P.LPRFQUASTRA, P.IPRFQUAMINSTRA, P.IPRFQUACSMIN, P.IPRFQUAPLUSNEG, "
+    "P.LPRFTRENTASEIORA, P.IPRFQUANRMIN36ORA, P.LPRFSALDOADDGIU, P.LPRFQUANODNMIN "
+    "FROM TQPF_QUADPRFQUA P JOIN TANAPRFQUA A ON A.IANAPRFQUAID = P.IANAPRFQUAID "
+    "WHERE P.IANAID = :IANAID AND P.DQPFDATE = :DQPFDATE ORDER BY P.IQPFID";
+const char *const kQuaParam =
+    "SELECT FIRST 1 LQAPUTILIGT, LQAPUTILILT, LQAPUTILI FROM TQAP_QUAPARAM ORDER BY IQAPID";
+// The same bands as ReadFlexBands.
+const char *const kFlexBands =
+    "SELECT B.ITFLID, B.ITFFID, B.IFTADURATA FROM TFTA_FASCEFLESS B "
+    "LEFT JOIN TFLES_FLESS F ON F.IFLESID = B.IFLESID "
+    "WHERE B.IFLESID = :IFLESID AND F.DEND IS NULL ORDER BY B.ITFFID, B.IFTAID";
+
+[[noreturn]] void fail(const QSqlQuery &q, const char *sql)
+{
+    throw QzError(q.lastError().text().trimmed() + QStringLiteral("\n") + QLatin1String(sql));
+}
+
+} // namespace
+
+struct TZetDayReader::Stmt
+{
+    explicit Stmt(const QSqlDatabase &db) : query(db) {}
+    QSqlQuery query;
+    QStringList names;
+};
+
+TZetDayReader::TZetDayReader(const QSqlDatabase &db) : m_db(db) {}
+
+TZetDayReader::~TZetDayReader() = default;
+
+QSqlQuery &TZetDayReader::run(int slot, const char *sql, std::initializer_list<QPair<const char *, QVariant>> values)
+{
+    // A fresh statement each time: a kept one would go on reading its first snapshot.
+    auto st = std::make_shared<Stmt>(m_db);
+    const QzParsedSql parsed = QzParseNamedSql(QLatin1String(sql));
+    st->query.setForwardOnly(true);
+    if (!st->query.prepare(parsed.text))
+        fail(st->query, sql);
+    st->names = parsed.names;
+    m_stmts[slot] = st;
+    QSqlQuery &q = st->query;
+    for (int i = 0; i < st->names.size(); ++i) {
+        QVariant v;
+        for (const auto &pv : values)
+            if (st->names.at(i).compare(QLatin1String(pv.first), Qt::CaseInsensitive) == 0)
+                v = pv.second;
+        q.bindValue(i, v);
+    }
+    if (!q.exec())
+        fail(q, sql);
+    return q;
+}
+
+int TZetDayReader::QuaParam()
+{
+    QSqlQuery &q = run(sQuaParam, kQuaParam, {});
+    const int mode = q.next() ? ComputeSignMode(intOf(q.value(0)), intOf(q.value(1)), intOf(q.value(2))) : 0;
+    q.finish();
+    return mode;
+}
+
+TZetDayValues TZetDayReader::Read(int ianaid, const QDate &date, int iqugid, bool noveOre)
+{
+    TZetDayValues v;
+    v.hasDate = date.isValid();
+    if (!v.hasDate)
+        return v;
+    v.noveOre = noveOre;
+    // All the reads of a day in one transaction: one start and commit instead of one per
+    // statement, which is most of the cost on an embedded database.
+    TQzTransaction tr(m_db);
+    const bool own = tr.StartTransaction();
+
+    {
+        QSqlQuery &q = run(sShifts, kShifts, {{"IANAID", ianaid}, {"DDATE", date}});
+        QList<TZetShiftRuleRow> rows;
+        while (q.next()) {
+            // A null edge minute adds no edge.
+            if (!q.value(0).isNull())
+                v.shiftEntries << TZetShiftEdge{q.value(0).toInt(), intOf(q.value(2))};
+            if (!q.value(1).isNull())
+                v.shiftExits << TZetShiftEdge{q.value(1).toInt(), intOf(q.value(3))};
+            TZetShiftRuleRow s;
+            s.entry = intOf(q.value(0));
+            s.exit = intOf(q.value(1));
+            s.duration = intOf(q.value(4));
+            s.pause = intOf(q.value(5));
+            s.pauseMin = intOf(q.value(6));
+            s.pauseScaled = intOf(q.value(7));
+            s.pauseControl = intOf(q.value(8));
+            s.pauseAfter = intOf(q.value(9));
+            s.eveningControl = intOf(q.value(10));
+            s.nightControl = intOf(q.value(11));
+            s.giftAfter = intOf(q.value(12));
+            s.giftMinutes = intOf(q.value(13));
+            s.giftInProfile = intOf(q.value(14));
+            rows << s;
+        }
+        q.finish();
+        ComputeDayShiftRules(rows, v.rules);
+    }
+    {
+        QSqlQuery &q = run(sClockIns, kClockIns, {{"IANAID", ianaid}, {"DDATE", date}});
+        while (q.next()) {
+            TZetClockIn c;
+            c.itmbiuqid = intOf(q.value(0));
+            c.ianabdgid = intOf(q.value(1));
+            c.hasMinute = !q.value(2).isNull();
+            c.minute = intOf(q.value(2));
+            c.verso = q.value(3).toString();
+            c.code = q.value(4).toString();
+            v.clockIns << c;
+        }
+        q.finish();
+        SortDayClockIns(v.clockIns);
+    }
+    if (DayNeedsPausePairs(v.rules, v.clockIns))
+        v.typedClockIns = ReadDayClockInsWithTypes(ianaid, date, m_db);
+    {
+        QSqlQuery &q = run(sJustifications, kJustifications, {{"IQUGID", iqugid}, {"DGIUDATE", date}});
+        QList<TZetJustificationRow> typed;
+        QList<QPair<int, int>> type12;   // IGIUID, duration
+        while (q.next()) {
+            TZetJustificationRow j;
+            j.igiuid = intOf(q.value(0));
+            j.duration = intOf(q.value(1));
+            j.allDay = intOf(q.value(2));
+            j.fromCause = intOf(q.value(3));
+            j.maxDuration = intOf(q.value(4));
+            j.fictitious = intOf(q.value(5));
+            j.ignoresProfile = intOf(q.value(6));
+            j.plusMinusBalance = intOf(q.value(7));
+            j.kind = intOf(q.value(8));
+            if (intOf(q.value(9)) == 12)
+                type12 << qMakePair(j.igiuid, j.duration);
+            if (q.value(10).isNull())
+                continue;   // a justification without its type counts in no sum
+            if (j.kind == 2 && j.fictitious == 0 && j.allDay == 1)
+                v.wholeDayAbsence = 1;
+            typed << j;
+        }
+        q.finish();
+        v.justifications = ComputeDayJustifications(typed, v.rules.minutes);
+        for (const TZetDurationRewrite &w : v.justifications.rewrites) {
+            QzQuery u(m_db, QStringLiteral("UPDATE TGIU_GIUSTIFIC SET IGIUDURATA = :IGIUDURATA WHERE IGIUID = :IGIUID"));
+            u.bind(QStringLiteral("IGIUDURATA"), w.duration);
+            u.bind(QStringLiteral("IGIUID"), w.igiuid);
+            u.exec();
+            for (auto &t : type12)
+                if (t.first == w.igiuid)
+                    t.second = w.duration;
+        }
+        for (const auto &t : type12)
+            v.type12Minutes += t.second;
+        v.type12Exists = !type12.isEmpty();
+    }
+    {
+        QSqlQuery &q = run(sProfile, kProfile, {{"IANAID", ianaid}, {"DQPFDATE", date}});
+        if (q.next()) {
+            TZetProfileRow row{q.value(0), q.value(1), q.value(2), q.value(3),
+                               q.value(4), q.value(5), q.value(6), q.value(7)};
+            v.profile = ComputeDayProfile(&row);
+        } else {
+            v.profile = ComputeDayProfile(nullptr);
+        }
+        q.finish();
+    }
+    // Another day row of the person may hold the day's 36th hour.
+    if (!v.type12Exists && v.profile.N > 0)
+        v.type12Exists = CountDayJustificationsOfType(ianaid, 12, date, m_db) > 0;
+    v.signMode = QuaParam();
+    if (ComputeCountDayClockIns(v.clockIns) > 0) {
+        for (const TZetShiftEdges *edges : {&v.shiftEntries, &v.shiftExits})
+            for (const TZetShiftEdge &e : *edges) {
+                if (e.flesId <= 0 || v.flexBands.contains(e.flesId))
+                    continue;
+                QSqlQuery &q = run(sFlexBands, kFlexBands, {{"IFLESID", e.flesId}});
+                QList<TZetFlexBand> bands;
+                while (q.next())
+                    bands << TZetFlexBand{intOf(q.value(0)), intOf(q.value(1)), intOf(q.value(2))};
+                q.finish();
+                v.flexBands.insert(e.flesId, bands);
+            }
+    }
+    m_stmts.clear();
+    if (own)
+        tr.Commit();
+    if (v.rules.eveningControl)
+        ReadNightBand(v.nightStart, v.nightEnd);
+    return v;
+}
+
+int ReadQuaParam(const QSqlDatabase &db)
+{
+    return TZetDayReader(db).QuaParam();
+}
+
+void ReadNightBand(int &nightStart, int &nightEnd)
+{
+    nightStart = xgvmGlobalVar()->GetValues(QStringLiteral("ZETP_ORA_IN_NOTTURNO")).toInt();
+    nightEnd = xgvmGlobalVar()->GetValues(QStringLiteral("ZETP_ORA_FINE_NOTTURNO")).toInt();
+}
+
+TZetDayValues ReadDayValues(int ianaid, const QDate &date, int iqugid, bool noveOre, const QSqlDatabase &db)
+{
+    return TZetDayReader(db).Read(ianaid, date, iqugid, noveOre);
+}
+
+void ApplyDayWrites(int ianaid, const QDate &date, int iqugid, const TZetDayResult &result,
+                    const QSqlDatabase &db)
+{
+    if (result.needsMidnight())
+        CompleteMidnightClockIns(ianaid, date, db);
+    if (result.type12Insert > 0)
+        InsertType12Justification(ianaid, iqugid, result.type12Insert, date, db);
+}
+
+TZetDayResult CalcDayInDb(TZetDayReader &reader, int ianaid, const QDate &date, int iqugid, bool noveOre)
+{
+    const QSqlDatabase db = reader.Database();
+    TZetDayResult r = ComputeDay(reader.Read(ianaid, date, iqugid, noveOre));
+    if (r.needsMidnight()) {
+        CompleteMidnightClockIns(ianaid, date, db);
+        r = ComputeDay(reader.Read(ianaid, date, iqugid, noveOre));
+        r.midnight = TZetMidnightPlan{};   // completed once per computation
+    }
+    ApplyDayWrites(ianaid, date, iqugid, r, db);
+    return r;
+}
+
+TZetDayResult CalcDayInDb(int ianaid, const QDate &date, int iqugid, bool noveOre, const QSqlDatabase &db)
+{
+    TZetDayReader reader(db);
+    return CalcDayInDb(reader, ianaid, date, iqugid, noveOre);
+}

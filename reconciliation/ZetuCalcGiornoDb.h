@@ -1,0 +1,51 @@
+#pragma once
+#include <QDate>
+#include <QHash>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <memory>
+#include "reconciliation/ZetuCalcGiorno.h"
+#include "suite/QzConnection.h"
+
+// Thin readers and writers of the day computation. Database errors propagate as QzError;
+// every write commits at once unless the caller holds a transaction.
+
+// Sign mode of the plus from the first TQAP_QUAPARAM row (ComputeSignMode); 0 without a row.
+int ReadQuaParam(const QSqlDatabase &db = qqoQzGlobConn());
+
+// The night band of the evening bonus from the global values (unset counts 0).
+void ReadNightBand(int &nightStart, int &nightEnd);
+
+// The day's reads, run in one transaction of their own when none is open (a recomputation
+// after an edit is what the user waits for).
+class TZetDayReader
+{
+public:
+    explicit TZetDayReader(const QSqlDatabase &db);
+    ~TZetDayReader();
+    TZetDayValues Read(int ianaid, const QDate &date, int iqugid, bool noveOre);
+    int QuaParam();
+    QSqlDatabase Database() const { return m_db; }
+
+private:
+    struct Stmt;
+    // Runs the statement of a slot with the named values.
+    QSqlQuery &run(int slot, const char *sql, std::initializer_list<QPair<const char *, QVariant>> values);
+    QSqlDatabase m_db;
+    QHash<int, std::shared_ptr<Stmt>> m_stmts;
+};
+
+// Everything the computation of the person's day reads; whole-day justifications are
+// rewritten to the scheduled minutes on the way (each rewrite effective at once).
+TZetDayValues ReadDayValues(int ianaid, const QDate &date, int iqugid, bool noveOre,
+                            const QSqlDatabase &db = qqoQzGlobConn());
+
+// Inserts the midnight markers and the 36th-hour justification a result asks for.
+void ApplyDayWrites(int ianaid, const QDate &date, int iqugid, const TZetDayResult &result,
+                    const QSqlDatabase &db = qqoQzGlobConn());
+
+// Reads, computes and makes the result's writes; a day whose markers were just inserted is
+// read and computed once more, so the result matches what the database now holds.
+TZetDayResult CalcDayInDb(int ianaid, const QDate &date, int iqugid, bool noveOre,
+                          const QSqlDatabase &db = qqoQzGlobConn());
+TZetDayResult CalcDayInDb(TZetDayReader &reader, int ianaid, const QDate &date, int iqugid, bool noveOre);

@@ -1,0 +1,283 @@
+#include "reconciliation/ZetuSaveQuadratura.h"
+#include "core/ZETuUtil.h"
+#include "reconciliation/ZetmQuadra.h"
+#include "reconciliation/ZetuTotali.h"
+#include "suite/QzGlobalValues.h"
+#include "suite/QzMessageDlg.h"
+#include "suite/QzQueryCollection.h"
+#include "suite/QzSql.h"
+#include "suite/QzTransaction.h"
+#include <QSqlError>
+
+namespace {
+int intOf(const QVariant &v) { return v.isNull() ? 0 : v.toInt(); }
+double realOf(const QVariant &v) { return v.isNull() ? 0.0 : v.toDouble(); }
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+QString notSavedText(const QString &reason)
+{
+    return QStringLiteral("Salvataggio della quadratura non riuscito: nessuna modifica è stata registrata.") + kCrLf + reason;
+}
+
+// A program parameter read as a whole number: unset or blank is 0, other text must be digits.
+bool readIntParam(const QString &name, int &value)
+{
+    const QString text = GetQzuParamValue(name).toString().trimmed();
+    if (text.isEmpty())
+        return true;
+    bool ok = false;
+    const int v = text.toInt(&ok);
+    if (ok)
+        value = v;
+    return ok;
+}
+
+bool hasManualMonthChange(int ianaid, const QDate &refDate, const QSqlDatabase &db)
+{
+    QzQuery q(db, QStringLiteral("SELECT COUNT(*) FROM TTME_TOTALIMENS WHERE IANAID = :IANAID AND IANNOMESID = :IANNOMESID "
+                                 "AND ITMEORIGTOT IS NOT NULL AND ITMEORIGTOT <> 0"));
+    q.bind(QStringLiteral("IANAID"), ianaid).bind(QStringLiteral("IANNOMESID"), GetYearMonthId(refDate, db));
+    return intOf(q.scalar(0)) > 0;
+}
+
+// Days taken of the holiday kind named by the flag column (a fixed name chosen here).
+int daysTaken(int ianaid, int iansid, const char *flagColumn, const QSqlDatabase &db)
+{
+    const QString flag = QLatin1String(flagColumn);
+    QzQuery q(db, QStringLiteral(
+        "SELECT (SELECT COUNT(*) FROM TGIU_GIUSTIFIC J "
+        "   INNER JOIN TQUG_QUADGIORN Q ON Q.IQUGID = J.IQUGID "
+        "   INNER JOIN TTSA_TIPOSERASS T ON T.ITSAID = J.ITSAID "
+        "   INNER JOIN TANS_ANNISCOLAST A ON A.IANSID = :IANSID "
+        "   WHERE Q.IANAID = :IANAID AND J.DGIUDATE BETWEEN A.DANSINIZIO AND A.DANSFINE "
+        "     AND T.%1 = 1 AND J.LALLGIORNO = 1) "
+        " + (SELECT COALESCE(SUM(C.ITCMMODMAN), 0) FROM TTCM_TOTCOMPLESS C "
+        "   INNER JOIN TTSA_TIPOSERASS T ON T.ITSAID = C.ITSAID "
+        "   WHERE C.IANAID = :IANAID AND C.IANSID = :IANSID AND T.%1 = 1) "
+        "FROM RDB$DATABASE").arg(flag));
+    q.bind(QStringLiteral("IANAID"), ianaid).bind(QStringLiteral("IANSID"), iansid);
+    return intOf(q.scalar(0));
+}
+}
+
+QString DefaultDayRowUpdate()
+{
+    return QStringLiteral(
+        "UPDATE TQUG_QUADGIORN SET IQUGOREORARIO = :IQUGOREORARIO, IQUGORELAVORATE = :IQUGORELAVORATE, "
+        "IQUGOREUTILI = :IQUGOREUTILI, IQUGPLUS = :IQUGPLUS, IQUGSALDO = :IQUGSALDO, IQUGPRESENZA = :IQUGPRESENZA, "
+        "IQUGANOMALIA = :IQUGANOMALIA, SQUGCOMMENTO = :SQUGCOMMENTO WHERE IQUGID = :IQUGID");
+}
+
+void WriteDayRows(QzQueryCollection &xqcQuadra, const QString &dayRowUpdate, const QSqlDatabase &db)
+{
+    const QString sql = dayRowUpdate.trimmed().isEmpty() ? DefaultDayRowUpdate() : dayRowUpdate;
+    const QStringList names = QzSqlParamNames(sql);
+    QzQuery q(db, sql);
+    for (xqcQuadra.First(); !xqcQuadra.Eof(); xqcQuadra.Next()) {
+        for (const QString &n : names) {
+            const QVariant v = xqcQuadra.FieldByName(n);
+            if (n.compare(QLatin1String("SQUGCOMMENTO"), Qt::CaseInsensitive) == 0)
+                q.bind(n, v.isNull() ? QString(QLatin1String("")) : v.toString());
+            else
+                q.bind(n, intOf(v));
+        }
+        q.exec();
+    }
+}
+
+void RebuildTotMensTsa(int ianaid, const QDate &refDate, const QVector<TsaTotalRec> &tsaTotals, int iansid,
+                       const QSqlDatabase &db)
+{
+    DeleteMonthTypeTotals(ianaid, refDate, db);
+    for (const TsaTotalRec &t : tsaTotals)
+        RunTsaDuration(ianaid, t.ITSAID, t.NUMREC, refDate, db);
+    // Every type, so one that left this month is recomputed from the other months.
+    QList<int> types;
+    {
+        QzQuery q(db, QStringLiteral("SELECT ITSAID FROM TTSA_TIPOSERASS ORDER BY ITSAID"));
+        q.open();
+        while (q.next())
+            types << intOf(q.value(0));
+    }
+    for (int itsaid : types)
+        UpdateAnnualTypeTotals(ianaid, iansid, itsaid, db);
+}
+
+bool CapSaldoTcm(int ianaid, int saldo, int iansid, const QDate &refDate, int &result, const QSqlDatabase &db)
+{
+    result = saldo;
+    int h = 0, m = 0;
+    if (!readIntParam(QStringLiteral("ZETP_SALDO_TCM_MAX_ORE"), h) || !readIntParam(QStringLiteral("ZETP_SALDO_TCM_MAX_MIN"), m)) {
+        QzMessageDlg(QStringLiteral("Impossibile proseguire: nei parametri quadratura (Menù Strumenti -> Parametri) del programma il numero")
+                         + kCrLf
+                         + QStringLiteral("di ore-minuti concedibile come saldo massimo contiene caratteri diversi dai numeri. Correggere l'errore")
+                         + kCrLf + QStringLiteral("e quindi riprovare a salvare la quadratura"),
+                     mtError, mbOK);
+        return false;
+    }
+    if (h <= 0 && m <= 0)
+        return true;
+    const QString mText = QStringLiteral("%1").arg(m, 2, 10, QLatin1Char('0'));
+    if (mText.size() > 2) {
+        QzMessageDlg(QStringLiteral("Impossibile proseguire: nei parametri quadratura (Menù Strumenti -> Parametri) il numero")
+                         + kCrLf
+                         + QStringLiteral("di minuti concedibile come saldo massimo contiene più di 2 cifre. Correggere l'errore")
+                         + kCrLf + QStringLiteral("e quindi riprovare a salvare la quadratura"),
+                     mtError, mbOK);
+        return false;
+    }
+
+    // What the school year holds without this month.
+    QzQuery r(db, QStringLiteral("SELECT FIRST 1 ITCMTOTANNPRE, ITCMMODMAN FROM TTCM_TOTCOMPLESS WHERE IANAID = :IANAID "
+                                 "AND IANSID = :IANSID AND IVQTID = 5 AND ITSAID IS NULL ORDER BY ITCMID"));
+    r.bind(QStringLiteral("IANAID"), ianaid).bind(QStringLiteral("IANSID"), iansid);
+    r.open();
+    int annPre = 0, modMan = 0;
+    if (r.next()) {
+        annPre = intOf(r.value(0));
+        modMan = intOf(r.value(1));
+    }
+    int fromId = 0, toId = 0;
+    SchoolYearMonthRange(iansid, fromId, toId, db);
+    const int s = SumMonthTotals(ianaid, vqtSaldo, 0, fromId, toId, GetYearMonthId(refDate, db), db);
+    const int c = s + modMan + annPre;
+
+    const QString hText = QString::number(h);
+    const int max = TextToMinutes(hText + QLatin1Char('.') + mText);
+    if (max > 0 && c + saldo > max) {
+        result = max - c;
+        QzMessageDlg(QStringLiteral("Il saldo massimo cumulabile è pari a ") + hText + QLatin1Char('.') + mText
+                         + QStringLiteral(" ore. Per non superare tale limite") + kCrLf
+                         + QStringLiteral("il saldo che verrà salvato in questo sarà ") + MinutesToText(result)
+                         + QStringLiteral(" ore invece che ") + MinutesToText(saldo) + QStringLiteral(" ore."),
+                     mtWarning, mbOK);
+    }
+    return true;
+}
+
+void UpdateFerieCounters(int ianaid, int iansid, const QSqlDatabase &db)
+{
+    QzQuery r(db, QStringLiteral("SELECT FIRST 1 IFEZUSE, IFEZAGGPER FROM TFEZ_FERIETALMERO "
+                                 "WHERE IANAID = :IANAID AND IANSID = :IANSID ORDER BY IFEZID"));
+    r.bind(QStringLiteral("IANAID"), ianaid).bind(QStringLiteral("IANSID"), iansid);
+    r.open();
+    if (!r.next() || intOf(r.value(0)) != 1)
+        return;
+    const int aggPer = intOf(r.value(1)) == 1 ? 1 : 0;
+
+    const int g = daysTaken(ianaid, iansid, "LTSAISFERIE", db);
+    const int fb = daysTaken(ianaid, iansid, "LTSAISFESTB", db);
+
+    double v = 0, res = 0, fbv = 0;
+    if (aggPer == 1) {
+        QzQuery f(db, QStringLiteral("SELECT FIRST 1 F.FFTODISPONIBILI, F.FFTORESIDUI FROM TFTO_FERIETOTALI F "
+                                     "INNER JOIN TANACAG C ON C.IANACAGID = F.IANACAGID "
+                                     "WHERE C.IANAID = :IANAID AND F.IANSID = :IANSID ORDER BY C.IANACAGID"));
+        f.bind(QStringLiteral("IANAID"), ianaid).bind(QStringLiteral("IANSID"), iansid);
+        f.open();
+        if (f.next()) {
+            v = realOf(f.value(0));
+            res = realOf(f.value(1));
+        }
+        QzQuery b(db, QStringLiteral("SELECT FIRST 1 B.FFEBDISPONIBILI FROM TFEB_FESTIVITAB B "
+                                     "INNER JOIN TANACAG C ON C.IANACAGID = B.IANACAGID "
+                                     "WHERE C.IANAID = :IANAID AND B.IANSID = :IANSID ORDER BY C.IANACAGID"));
+        b.bind(QStringLiteral("IANAID"), ianaid).bind(QStringLiteral("IANSID"), iansid);
+        fbv = realOf(b.scalar(0.0));
+    }
+
+    QzQuery u(db, QStringLiteral(
+        "UPDATE TFEZ_FERIETALMERO SET FFEZGODUTE = :G, FFEZFBGODUTE = :FB, "
+        "FFEZVAL = CASE WHEN CAST(:AGG AS INTEGER) = 1 THEN CAST(:V AS DOUBLE PRECISION) ELSE FFEZVAL END, "
+        "FFEZRES = CASE WHEN CAST(:AGG AS INTEGER) = 1 THEN CAST(:R AS DOUBLE PRECISION) ELSE FFEZRES END, "
+        "FFEZFBVAL = CASE WHEN CAST(:AGG AS INTEGER) = 1 THEN CAST(:FBV AS DOUBLE PRECISION) ELSE FFEZFBVAL END "
+        "WHERE IANAID = :IANAID AND IANSID = :IANSID"));
+    u.bind(QStringLiteral("G"), double(g)).bind(QStringLiteral("FB"), double(fb)).bind(QStringLiteral("AGG"), aggPer);
+    u.bind(QStringLiteral("V"), v).bind(QStringLiteral("R"), res).bind(QStringLiteral("FBV"), fbv);
+    u.bind(QStringLiteral("IANAID"), ianaid).bind(QStringLiteral("IANSID"), iansid);
+    u.exec();
+}
+
+TZetSaveResult SaveQuadratura(QzQueryCollection &xqcQuadra, const QString &dayRowUpdate, const TZetQuadTotals &totals,
+                              const QSqlDatabase &db)
+{
+    if (!xqcQuadra.Active() || xqcQuadra.IsEmpty()) {
+        QzMessageDlg(notSavedText(QStringLiteral("Il periodo non contiene giorni da salvare.")), mtError, mbOK);
+        return TZetSaveResult::NotSaved;
+    }
+    // School-year rows need a known current school year.
+    const int iansid = CurrentSchoolYearId();
+    {
+        int fromId = 0, toId = 0;
+        if (!SchoolYearMonthRange(iansid, fromId, toId, db)) {
+            QzMessageDlg(notSavedText(QStringLiteral("L'anno scolastico corrente non è impostato o non ha date valide.")),
+                         mtError, mbOK);
+            return TZetSaveResult::NotSaved;
+        }
+    }
+
+    TQzTransaction tr(db);
+    if (!tr.StartTransaction()) {
+        QzMessageDlg(notSavedText(QStringLiteral("Impossibile avviare la transazione sul database.")), mtError, mbOK);
+        return TZetSaveResult::NotSaved;
+    }
+
+    TZetSaveResult outcome = TZetSaveResult::Saved;
+    try {
+        xqcQuadra.First();
+        const QDate refDate = xqcQuadra.FieldByName(QStringLiteral("DQUGDATE")).toDate();
+        const int ianaid = intOf(xqcQuadra.FieldByName(QStringLiteral("IANAID")));
+        WriteDayRows(xqcQuadra, dayRowUpdate, db);
+
+        bool go = true;
+        if (hasManualMonthChange(ianaid, refDate, db))
+            go = QzMessageDlg(QStringLiteral("Esiste una modifica manuale ai totali mensili della quadratura che si sta cercando di ")
+                                  + kCrLf
+                                  + QStringLiteral("salvare,procedendo tale modifica verrà annullata. Continuare ugualmente?"),
+                              mtWarning, mbYesNo, 0, mbNo) == mrYes;
+
+        if (go) {
+            RebuildTotMensTsa(ianaid, refDate, totals.TsaTotals, iansid, db);
+            const struct { int item; int total; } items[] = {
+                {vqtOreOrario, totals.TotOreOrario}, {vqtOrePresenza, totals.TotOrePresenza},
+                {vqtOreLavorate, totals.TotOreLavorate}, {vqtOreUtili, totals.TotOreUtili}, {vqtPlus, totals.TotPlus}};
+            for (const auto &it : items) {
+                RunMonthlyTotal(ianaid, it.item, it.total, refDate, db);
+                UpdateAnnualTotals(ianaid, iansid, it.item, db);
+            }
+            int saldo = totals.TotSaldo;
+            if (!CapSaldoTcm(ianaid, totals.TotSaldo, iansid, refDate, saldo, db)) {
+                // The message asked the user to correct the parameter and save again.
+                tr.Rollback();
+                return TZetSaveResult::NotSaved;
+            }
+            RunMonthlyTotal(ianaid, vqtSaldo, saldo, refDate, db);
+            UpdateAnnualTotals(ianaid, iansid, vqtSaldo, db);
+        } else {
+            outcome = TZetSaveResult::DayRowsOnly;
+        }
+
+        // Inside the transaction, so a failure here leaves nothing half saved either.
+        UpdateFerieCounters(ianaid, iansid, db);
+
+        if (!tr.Commit())
+            throw QzError(db.lastError().text());
+    } catch (const QzError &e) {
+        tr.Rollback();
+        QzMessageDlg(notSavedText(e.message()), mtError, mbOK);
+        return TZetSaveResult::NotSaved;
+    }
+    return outcome;
+}
+
+TZetSaveResult SaveQuadratura(TdmZetQuadra &dm, const TZetQuadTotals &totals)
+{
+    // No grid repaint while the rows are walked.
+    const bool blocked = dm.xqcQuadra->blockSignals(true);
+    const TZetSaveResult r = SaveQuadratura(*dm.xqcQuadra, dm.DayRowUpdate, totals, dm.Connection());
+    dm.xqcQuadra->blockSignals(blocked);
+    emit dm.xqcQuadra->DataChanged();
+    emit dm.xqcQuadra->CurrentChanged(dm.xqcQuadra->RecNo());
+    return r;
+}
