@@ -1,4 +1,6 @@
 #include "acquisition/ZetfAcqTmb.h"
+#include "suite/QzError.h"
+#include "suite/QzMessageDlg.h"
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -313,8 +315,11 @@ void TfmZetAcqTmb::acLoadFileTmbExecute()
 
 void TfmZetAcqTmb::acImportExecute()
 {
-    if (!dmZETOrg)
+    if (!dmZETOrg || m_importing)
         return;
+    // the record loop lets events through: a second click must not start another import
+    m_importing = true;
+    setEnabled(false);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     TZetAcqTmbImport imp(dmZETOrg);
     imp.KeepLog = false;
@@ -328,8 +333,19 @@ void TfmZetAcqTmb::acImportExecute()
     };
     bool closeAsked = false;
     imp.OnCloseRequest = [&closeAsked]() { closeAsked = true; };
-    imp.ImportFileTmb(SelectedTerminal(), laFileTmb->text());
+    QString failure;
+    try {
+        imp.ImportFileTmb(SelectedTerminal(), laFileTmb->text());
+    } catch (const QzError &e) {
+        failure = e.message();
+    }
     QApplication::restoreOverrideCursor();
+    setEnabled(true);
+    m_importing = false;
+    if (!failure.isEmpty()) {
+        meLogTmb->appendPlainText(failure);
+        QzMessageDlg(QStringLiteral("Acquisizione interrotta: %1").arg(failure), mtError, mbOK);
+    }
     if (closeAsked)
         reject();
 }

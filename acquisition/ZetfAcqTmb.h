@@ -72,4 +72,5 @@ private:
     QString m_lastFile;
     int m_downloadModel = -1;
     std::unique_ptr<TAppParams> m_params;
+    bool m_importing = false;
 };

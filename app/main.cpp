@@ -1,9 +1,9 @@
-#include <QApplication>
 #include "core/ZetProgram.h"
+#include "suite/QzApplication.h"
 
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
+    TQzApplication app(argc, argv);
     ZetProgram::Initialize(app);
     const int rc = ZetProgram::Run(app);
     ZetProgram::Finalize();

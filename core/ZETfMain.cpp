@@ -4,6 +4,7 @@
 #include "core/ZETuUtil.h"
 #include "core/ZetmParams.h"
 #include "suite/QzError.h"
+#include "suite/QzMessageDlg.h"
 #include "suite/QzGlobalValues.h"
 #include "suite/QzOutlookBar.h"
 #include "suite/QzPaths.h"
@@ -86,6 +87,7 @@ void TfmZetMain::FormActivate()
         return;
     m_firstActivation = false;
     if (!dmZETConn || !dmZETConn->OpenConnection()) {
+        m_connectionFailed = true;
         // the program ends: closing the last window quits the message loop
         QTimer::singleShot(0, this, &QWidget::close);
         return;
@@ -93,15 +95,20 @@ void TfmZetMain::FormActivate()
     dmZETAtt->Execute();
     if (mxOLBar->HeaderCount() > 0)
         mxOLBar->SetActiveHeader(0);
-    CheckInstitutionAndYear(dmZetParams ? dmZetParams->xpmQzuParams : nullptr);
-    RefreshPanels();
-    const QString ghost = QzPaths::Resolve(QStringLiteral("DOC\\zet\\Ghost"));
-    if (QFileInfo::exists(ghost)) {
-        GhostAction();
-        QFile::remove(ghost);
+    // a database error in the remaining steps is shown; the program goes on
+    try {
+        CheckInstitutionAndYear(dmZetParams ? dmZetParams->xpmQzuParams : nullptr);
+        RefreshPanels();
+        const QString ghost = QzPaths::Resolve(QStringLiteral("DOC\\zet\\Ghost"));
+        if (QFileInfo::exists(ghost)) {
+            GhostAction();
+            QFile::remove(ghost);
+        }
+        if (ReportHookInstaller())
+            ReportHookInstaller()(*this);
+    } catch (const QzError &e) {
+        QzMessageDlg(e.message(), mtError, mbOK);
     }
-    if (ReportHookInstaller())
-        ReportHookInstaller()(*this);
 }
 
 QString TfmZetMain::StatusPanelText(int panel, const QString &text) const

@@ -27,12 +27,15 @@ public:
     void acNewsExecute();
     void acHelpDeskExecute();
     bool FirstActivation() const { return m_firstActivation; }
+    // The first activation could not open the database.
+    bool ConnectionFailed() const { return m_connectionFailed; }
 
     // The report engine's hooks, filled by the report layer; called once at first activation.
     static std::function<void(TfmZetMain &)> &ReportHookInstaller();
 
 private:
     bool m_firstActivation = false;
+    bool m_connectionFailed = false;
 };
 
 extern TfmZetMain *fmZetMain;

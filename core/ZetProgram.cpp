@@ -75,7 +75,8 @@ int Run(QApplication &app)
     fmZetMain->activateWindow();
     // the window system may not report the first activation (no desktop): do it ourselves
     fmZetMain->FormActivate();
-    return app.exec();
+    const int rc = app.exec();
+    return fmZetMain->ConnectionFailed() ? 1 : rc;
 }
 
 void Finalize()

@@ -204,7 +204,10 @@ void TfmModAnaGestione::save()
                                                                           : QVariant(edNascita->date());
     QSqlDatabase db = xqcAna->Connection();
     TQzTransaction tr(db);
-    tr.StartTransaction();
+    if (!tr.StartTransaction()) {
+        QzMessageDlg(QStringLiteral("Impossibile avviare la transazione: i dati non sono stati salvati."), mtError, mbOK);
+        return;
+    }
     try {
         int id = m_editing;
         if (id < 0) {
@@ -230,7 +233,8 @@ void TfmModAnaGestione::save()
             upd.bind(QStringLiteral("D"), birth).bind(QStringLiteral("F"), edCodFiscale->text().trimmed().toUpper());
             upd.exec();
         }
-        tr.Commit();
+        if (!tr.Commit())
+            throw QzError(QStringLiteral("conferma della transazione non riuscita"));
         xqcAna->Open();
         if (xqcAna->Locate(QStringLiteral("IANAID"), id))
             grAna->selectRow(xqcAna->RecNo());

@@ -1,5 +1,6 @@
 #include "suite/QzAttivazioni.h"
 #include "suite/QzClassRegistry.h"
+#include "suite/QzError.h"
 #include "suite/QzForms.h"
 #include "suite/QzImages.h"
 #include "suite/QzMessageDlg.h"
@@ -35,15 +36,23 @@ TQzAttEntry::TQzAttEntry(TdmQzAttivazioni *owner, const QString &name, Kind kind
 
 bool TQzAttEntry::Execute()
 {
-    bool cancel = false;
-    if (OnBeforeExecute)
-        OnBeforeExecute(*this, cancel);
-    if (cancel)
-        return false;
-    const bool ran = DoExecute();
-    if (ran && OnAfterExecute)
-        OnAfterExecute(*this);
-    return ran;
+    // an error of the command is shown; it never reaches the event loop
+    try {
+        bool cancel = false;
+        if (OnBeforeExecute)
+            OnBeforeExecute(*this, cancel);
+        if (cancel)
+            return false;
+        const bool ran = DoExecute();
+        if (ran && OnAfterExecute)
+            OnAfterExecute(*this);
+        return ran;
+    } catch (const QzError &e) {
+        QzMessageDlg(e.message(), mtError, mbOK);
+    } catch (const std::exception &e) {
+        QzMessageDlg(QString::fromLocal8Bit(e.what()), mtError, mbOK);
+    }
+    return false;
 }
 
 TQzAttForm::TQzAttForm(TdmQzAttivazioni *owner, const QString &name, const QString &formClassName)

@@ -72,6 +72,11 @@ QzDbConfig QzDbConfig::load(const QString &file)
         c.password = s.value(QStringLiteral("Password")).toString();
         c.role = s.value(QStringLiteral("Role")).toString().trimmed();
         s.endGroup();
+        // a file holding a password is readable by its owner only
+        const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::ReadOther
+                                                | QFileDevice::WriteGroup | QFileDevice::WriteOther;
+        if (!c.password.isEmpty() && (QFile::permissions(file) & others))
+            QFile::setPermissions(file, QFile::permissions(file) & ~others);
     }
     if (c.location.isEmpty())
         c.location = defaultLocation();

@@ -5,6 +5,7 @@
 #include "suite/QzSql.h"
 #include "suite/QzTransaction.h"
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSqlError>
 
 static QString g_globalConnection = QStringLiteral("qqoQzGlobConn");
@@ -84,8 +85,13 @@ bool TdmQzConnection::OpenConnection()
     db.setUserName(cfg.user);
     db.setPassword(cfg.password);
     QString opts = QStringLiteral("ISC_DPB_LC_CTYPE=UTF8");
-    if (!cfg.role.isEmpty())
+    if (!cfg.role.isEmpty()) {
+        // pasted into the driver's option list: only a plain name may go there
+        static const QRegularExpression ident(QStringLiteral("^[A-Za-z][A-Za-z0-9_$]{0,62}$"));
+        if (!ident.match(cfg.role).hasMatch())
+            return fail(QStringLiteral("Il ruolo indicato nella configurazione (%1) non è un nome valido.").arg(cfg.role));
         opts += QStringLiteral(";ISC_DPB_SQL_ROLE_NAME=") + cfg.role;
+    }
     db.setConnectOptions(opts);
     if (!db.open()) {
         const QString err = db.lastError().text().trimmed();

@@ -345,7 +345,9 @@ void TfrQzDBRWGrid::doPost()
     QzQueryCollection *ds = DataSet();
     if (!ds || ds->state() == QzQueryCollection::dsBrowse)
         return;
-    if (!ValidateDetail())
+    bool valid = false;
+    // validators may read the database: their errors are shown like the post's
+    if (!Guarded([this, &valid]() { valid = ValidateDetail(); }) || !valid)
         return;
     Guarded([this, ds]() {
         ds->Post();

@@ -222,6 +222,14 @@ private slots:
         QVERIFY(!created);  // brought forward, not made again
         QCOMPARE(fmZetMain->mdiArea->subWindowList().size(), 1);
 
+        // a command's database error is shown, not passed to the event loop
+        auto *failing = new TQzAttComponent(dmZETAtt, QStringLiteral("tstFailing"));
+        failing->OnExecute = [](TQzAttComponent &) { throw QzError(QStringLiteral("errore di prova")); };
+        prompter.clear();
+        QVERIFY(!failing->Execute());
+        QCOMPARE(prompter.texts(), QStringList{QStringLiteral("errore di prova")});
+        QCOMPARE(prompter.prompts.first().type, mtError);
+
         // an entry whose window is not part of the program says so and opens nothing
         auto *missing = new TQzAttForm(dmZETAtt, QStringLiteral("tstMissing"), QStringLiteral("TfmNotThere"));
         missing->Caption = QStringLiteral("Assente");
