@@ -1,5 +1,6 @@
 #include "masterdata/ZETrOrari.h"
 #include "masterdata/ZETmOrari.h"
+#include "masterdata/ZetuFormParts.h"
 #include "suite/QzConnection.h"
 #include "suite/QzDBDateEdit.h"
 #include "suite/QzDBEdits.h"
@@ -11,7 +12,6 @@
 #include <QAction>
 #include <QBrush>
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QToolBar>
 
@@ -59,16 +59,8 @@ TfrZetOrari::TfrZetOrari(QWidget *parent) : TfrQzDBRWGrid(parent)
     chkOroDisable = new TQzDBCheckBox(QStringLiteral("Orario disabilitato?"), d);
     chkOroDisable->setObjectName(QStringLiteral("chkOroDisable"));
     chkOroDisable->SetDataSource(xdsMain, QStringLiteral("LORODISABLE"));
-    lbOroDisable = new QLabel(QStringLiteral("No"), d);
-    lbOroDisable->setObjectName(QStringLiteral("lbOroDisable"));
-    lbOroDisable->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
-    auto *flagRow = new QWidget(d);
-    auto *h = new QHBoxLayout(flagRow);
-    h->setContentsMargins(0, 0, 0, 0);
-    h->addWidget(chkOroDisable);
-    h->addWidget(lbOroDisable);
-    h->addStretch(1);
-    form->addRow(flagRow);
+    lbOroDisable = ZetFlagLabel("lbOroDisable", d);
+    form->addRow(ZetFormRow(d, {chkOroDisable, lbOroDisable}));
 
     connect(acCloneOrario, &QAction::triggered, this, &TfrZetOrari::acCloneOrarioExecute);
     connect(chkOroDisable, &QCheckBox::toggled, this, &TfrZetOrari::chkOroDisableClick);

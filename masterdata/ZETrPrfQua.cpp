@@ -1,4 +1,5 @@
 #include "masterdata/ZETrPrfQua.h"
+#include "masterdata/ZetuFormParts.h"
 #include "suite/QzDBEdits.h"
 #include "suite/QzSearchForm.h"
 #include <QBrush>
@@ -9,25 +10,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QLabel *flagLabel(const char *name, QWidget *parent)
-{
-    auto *l = new QLabel(QStringLiteral("No"), parent);
-    l->setObjectName(QString::fromLatin1(name));
-    l->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
-    return l;
-}
-
-QWidget *row(QWidget *parent, const QList<QWidget *> &widgets)
-{
-    auto *w = new QWidget(parent);
-    auto *h = new QHBoxLayout(w);
-    h->setContentsMargins(0, 0, 0, 0);
-    for (QWidget *c : widgets)
-        h->addWidget(c);
-    h->addStretch(1);
-    return w;
-}
 
 const char *const kMinutes = "SELECT IMINID, SMINLDESC,IMINSEQ FROM TMIN_MINUTI WHERE ##WHERE## ORDER BY IMINSEQ";
 
@@ -84,16 +66,16 @@ TfrZETPrfQua::TfrZETPrfQua(QWidget *parent) : TfrQzDBRWGrid(parent)
     form->addRow(QStringLiteral("Descrizione"), xdeDesc);
 
     chkStraordinario = check("chkStraordinario", QStringLiteral("Straordinario abilitato?"), QStringLiteral("LPRFQUASTRA"));
-    lbStraordinario = flagLabel("lbStraordinario", d);
-    form->addRow(row(d, {chkStraordinario, lbStraordinario}));
+    lbStraordinario = ZetFlagLabel("lbStraordinario", d);
+    form->addRow(ZetFormRow(d, {chkStraordinario, lbStraordinario}));
 
     xneMinStra = edit("xneMinStra", QStringLiteral("IPRFQUAMINSTRA"), 3);
     xneMinStra->SetKind(TQzDBEdit::ekInteger);
     xneMinStra->setValidator(new QIntValidator(0, 999, xneMinStra));
     xneMinStra->OnValidate = [](TQzDBEdit *, const QString &t) { return xneMinStraValidate(t); };
     xdblMinStra = minutes("xdblMinStra", QStringLiteral("IPRFQUACSMIN"));
-    form->addRow(row(d, {text(QStringLiteral("Dopo n. min (compreso tra 0 e 720):")), xneMinStra,
-                         text(QStringLiteral("Per frazioni di min :")), xdblMinStra}));
+    form->addRow(ZetFormRow(d, {text(QStringLiteral("Dopo n. min (compreso tra 0 e 720):")), xneMinStra,
+                                text(QStringLiteral("Per frazioni di min :")), xdblMinStra}));
 
     chkNoDnMin = check("chkNoDnMin", QStringLiteral("Non contare i minuti di \"Dopo n. min\" nel saldo"),
                        QStringLiteral("LPRFQUANODNMIN"));
@@ -110,7 +92,7 @@ TfrZETPrfQua::TfrZETPrfQua(QWidget *parent) : TfrQzDBRWGrid(parent)
         chkSaldosommagiu = new TQzDBCheckBox(QString(), pnSaldoGiu);
         chkSaldosommagiu->setObjectName(QStringLiteral("chkSaldosommagiu"));
         chkSaldosommagiu->SetDataSource(xdsMain, QStringLiteral("LPRFSALDOADDGIU"));
-        lbSaldosommagiu = flagLabel("lbSaldosommagiu", pnSaldoGiu);
+        lbSaldosommagiu = ZetFlagLabel("lbSaldosommagiu", pnSaldoGiu);
         h->addWidget(lb);
         h->addWidget(chkSaldosommagiu);
         h->addWidget(lbSaldosommagiu);
@@ -119,17 +101,17 @@ TfrZETPrfQua::TfrZETPrfQua(QWidget *parent) : TfrQzDBRWGrid(parent)
     form->addRow(pnSaldoGiu);
 
     xdblPlusNeg = minutes("xdblPlusNeg", QStringLiteral("IPRFQUAPLUSNEG"));
-    form->addRow(row(d, {text(QStringLiteral("Plus Negativo concesso :")), text(QStringLiteral("per min:")), xdblPlusNeg}));
+    form->addRow(ZetFormRow(d, {text(QStringLiteral("Plus Negativo concesso :")), text(QStringLiteral("per min:")), xdblPlusNeg}));
 
     chk36ora = check("chk36ora",
                      QStringLiteral("Abilita la gestione giornaliera automatica della 36esima ora da recuperare?"),
                      QStringLiteral("LPRFTRENTASEIORA"));
-    lb36ora = flagLabel("lb36ora", d);
-    form->addRow(row(d, {chk36ora, lb36ora}));
+    lb36ora = ZetFlagLabel("lb36ora", d);
+    form->addRow(ZetFormRow(d, {chk36ora, lb36ora}));
     xdblQuaNrMin36ora = minutes("xdblQuaNrMin36ora", QStringLiteral("IPRFQUANRMIN36ORA"));
-    form->addRow(row(d, {text(QStringLiteral("Numero di minuti massimi concedibili giornalmente per 36esima ora se\n"
-                                             "il dipendente effettua dello straordinario:")),
-                         xdblQuaNrMin36ora}));
+    form->addRow(ZetFormRow(d, {text(QStringLiteral("Numero di minuti massimi concedibili giornalmente per 36esima ora se\n"
+                                                    "il dipendente effettua dello straordinario:")),
+                                xdblQuaNrMin36ora}));
     auto *note = new QLabel(QStringLiteral(
         "NOTA: la procedura concede ogni giorno, come 36esima ora, una parte dei minuti di straordinario. Tali minuti "
         "non vengono conteggiati nel saldo globale ma confluiscono in una banca ore separata gestita con i "

@@ -1,5 +1,6 @@
 #include "masterdata/ZETrSrvAss.h"
 #include "masterdata/ZETmTab.h"
+#include "masterdata/ZetuFormParts.h"
 #include "suite/QzConnection.h"
 #include "suite/QzDBEdits.h"
 #include "suite/QzSearchForm.h"
@@ -30,14 +31,6 @@ bool TsaDescriptionExists(const QString &description, const QSqlDatabase &db)
         "SELECT COUNT(*) FROM TTSA_TIPOSERASS TSA WHERE UPPER(TSA.STSALDESC) = UPPER(CAST(:STSALDESC AS VARCHAR(255)))"));
     q.bind(QStringLiteral("STSALDESC"), description);
     return q.scalar(0).toInt() >= 1;
-}
-
-static QLabel *redNote(const QString &text, QWidget *parent)
-{
-    auto *l = new QLabel(text, parent);
-    l->setWordWrap(true);
-    l->setStyleSheet(QStringLiteral("color: red;"));
-    return l;
 }
 
 TfrZETSrvAss::TfrZETSrvAss(QWidget *parent) : TfrQzDBRWGrid(parent)
@@ -91,44 +84,44 @@ TfrZETSrvAss::TfrZETSrvAss(QWidget *parent) : TfrQzDBRWGrid(parent)
     };
     xdbckFittizia = check("xdbckFittizia", QStringLiteral("Fittizia"), QStringLiteral("LTSAFITTIZIA"));
     form->addRow(xdbckFittizia);
-    form->addRow(redNote(QStringLiteral("Se FITTIZIA è SPUNTATO i GIORNI/ORE di questo giustificativo NON VENGONO "
-                                        "conteggiati in Ore Utili,Plus e Saldo."), d));
+    form->addRow(ZetRedNote(QStringLiteral("Se FITTIZIA è SPUNTATO i GIORNI/ORE di questo giustificativo NON VENGONO "
+                                           "conteggiati in Ore Utili,Plus e Saldo."), d));
 
     xdbckIgnPrf = check("xdbckIgnPrf", QStringLiteral("Ignora Prf. quadratura"), QStringLiteral("LTSAIGNORPRFQUA"));
     form->addRow(xdbckIgnPrf);
-    form->addRow(redNote(QStringLiteral("Se IGNORA PROFILO DI QUADRATURA è SPUNTATO ogni volta che questo giustificativo "
-                                        "è presente in quadratura il programma concede\nlo straordinario anche se nel "
-                                        "profilo di quadratura è disabilitato. Da utilizzare per inserire come "
-                                        "giustificativo lo straordinario autorizzato."), d));
+    form->addRow(ZetRedNote(QStringLiteral("Se IGNORA PROFILO DI QUADRATURA è SPUNTATO ogni volta che questo giustificativo "
+                                           "è presente in quadratura il programma concede\nlo straordinario anche se nel "
+                                           "profilo di quadratura è disabilitato. Da utilizzare per inserire come "
+                                           "giustificativo lo straordinario autorizzato."), d));
 
     xdbckPlusMinSaldo = check("xdbckPlusMinSaldo", QStringLiteral("Concedi Plus se < del saldo"),
                               QStringLiteral("LTSAPLUSMINSALDO"));
     form->addRow(xdbckPlusMinSaldo);
-    lbPlusMinSaldoNote = redNote(QStringLiteral("Se CONCEDI PLUS SE < DEL SALDO è SPUNTATO ogni volta che un "
-                                                "giustificativo ignora il profilo di quadratura\nconcede come SALDO il "
-                                                "valore del campo PLUS se quest'ultimo è minore della durata del "
-                                                "giustificativo."), d);
+    lbPlusMinSaldoNote = ZetRedNote(QStringLiteral("Se CONCEDI PLUS SE < DEL SALDO è SPUNTATO ogni volta che un "
+                                                   "giustificativo ignora il profilo di quadratura\nconcede come SALDO il "
+                                                   "valore del campo PLUS se quest'ultimo è minore della durata del "
+                                                   "giustificativo."), d);
     lbPlusMinSaldoNote->setObjectName(QStringLiteral("lbPlusMinSaldoNote"));
     form->addRow(lbPlusMinSaldoNote);
 
     xdbckFerie = check("xdbckFerie", QStringLiteral("Giustificativo di tipo ferie"), QStringLiteral("LTSAISFERIE"));
     xdbckFerie->OnValidate = [this](TQzDBCheckBox *) { return xdbckFerieValidate(); };
     form->addRow(xdbckFerie);
-    form->addRow(redNote(QStringLiteral("Da spuntare per i giustificativi di tipo Ferie se viene utilizzata la "
-                                        "Gestione Ferie di RuvaRev"), d));
+    form->addRow(ZetRedNote(QStringLiteral("Da spuntare per i giustificativi di tipo Ferie se viene utilizzata la "
+                                           "Gestione Ferie di RuvaRev"), d));
     xdbckFestB = check("xdbckFestB", QStringLiteral("Giustificativo di tipo festività (b)"), QStringLiteral("LTSAISFESTB"));
     form->addRow(xdbckFestB);
-    form->addRow(redNote(QStringLiteral("Da spuntare per i giustificativi di tipo Festività (b) se viene utilizzata "
-                                        "la Gestione Ferie di RuvaRev"), d));
+    form->addRow(ZetRedNote(QStringLiteral("Da spuntare per i giustificativi di tipo Festività (b) se viene utilizzata "
+                                           "la Gestione Ferie di RuvaRev"), d));
     xdbckFerieImp = check("xdbckFerieImp", QStringLiteral("Giust. ferie in cui importare"), QStringLiteral("LTSAISFERIEIMP"));
     xdbckFerieImp->OnValidate = [this](TQzDBCheckBox *) { return xdbckFerieValidate(); };
     form->addRow(xdbckFerieImp);
-    form->addRow(redNote(QStringLiteral("Da spuntare per il giustificativo di tipo Ferie in cui vanno importati i "
-                                        "dati dal programma personale Pratoverde"), d));
+    form->addRow(ZetRedNote(QStringLiteral("Da spuntare per il giustificativo di tipo Ferie in cui vanno importati i "
+                                           "dati dal programma personale Pratoverde"), d));
     xdbckFestBImp = check("xdbckFestBImp", QStringLiteral("Giust. fest. (b) in cui importare"), QStringLiteral("LTSAISFETBIMP"));
     form->addRow(xdbckFestBImp);
-    form->addRow(redNote(QStringLiteral("Da spuntare per il giustificativo di tipo Festività (b)  in cui vanno "
-                                        "importati i dati dal programma personale Pratoverde"), d));
+    form->addRow(ZetRedNote(QStringLiteral("Da spuntare per il giustificativo di tipo Festività (b)  in cui vanno "
+                                           "importati i dati dal programma personale Pratoverde"), d));
 
     xdblMaxDurata = lookup("xdblMaxDurata", QStringLiteral("ITSAMAXDURATA"));
     xdblMaxDurata->SetLookup(QStringLiteral("select ora.IOREMINID, ora.SOREMINSDESC from TOREMIN ora "
@@ -136,10 +129,10 @@ TfrZETSrvAss::TfrZETSrvAss(QWidget *parent) : TfrQzDBRWGrid(parent)
                                             "WHERE ##WHERE## ##ORDERBY##"),
                              QStringLiteral("IOREMINID"), QStringLiteral("SOREMINSDESC"), QStringLiteral("SOREMINSDESC"));
     form->addRow(QStringLiteral("Durata massima"), xdblMaxDurata);
-    form->addRow(redNote(QStringLiteral("Inserire i dati nel fomato Ore-Minuti(hh.mm):Se la DURATA MASSIMA è diversa "
-                                        "da 00.00 il programma concederà\nautomaticamente come valore orario di questo "
-                                        "giustificativo il valore qui impostato.\nSarà comunque possibile modificare "
-                                        "manualmente tale valore."), d));
+    form->addRow(ZetRedNote(QStringLiteral("Inserire i dati nel fomato Ore-Minuti(hh.mm):Se la DURATA MASSIMA è diversa "
+                                           "da 00.00 il programma concederà\nautomaticamente come valore orario di questo "
+                                           "giustificativo il valore qui impostato.\nSarà comunque possibile modificare "
+                                           "manualmente tale valore."), d));
 
     acIgnPrfClick = new QAction(this);
     acIgnPrfClick->setObjectName(QStringLiteral("acIgnPrfClick"));

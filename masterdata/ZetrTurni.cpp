@@ -1,42 +1,23 @@
 #include "masterdata/ZetrTurni.h"
 #include "core/ZETuUtil.h"
 #include "masterdata/ZETmOrari.h"
+#include "masterdata/ZetuFormParts.h"
 #include "suite/QzDBEdits.h"
 #include "suite/QzMessageDlg.h"
 #include "suite/QzSearchForm.h"
 #include <QCoreApplication>
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QIntValidator>
 #include <QKeyEvent>
 #include <QLabel>
 
 namespace {
 
-QLabel *redNote(const QString &text, QWidget *parent)
-{
-    auto *l = new QLabel(text, parent);
-    l->setWordWrap(true);
-    l->setStyleSheet(QStringLiteral("color: red;"));
-    return l;
-}
-
 QLabel *label(const char *name, const QString &text, QWidget *parent)
 {
     auto *l = new QLabel(text, parent);
     l->setObjectName(QString::fromLatin1(name));
     return l;
-}
-
-QWidget *row(QWidget *parent, const QList<QWidget *> &widgets)
-{
-    auto *w = new QWidget(parent);
-    auto *h = new QHBoxLayout(w);
-    h->setContentsMargins(0, 0, 0, 0);
-    for (QWidget *c : widgets)
-        h->addWidget(c);
-    h->addStretch(1);
-    return w;
 }
 
 int typedNumber(const QString &text)
@@ -154,9 +135,9 @@ TfrZETTurni::TfrZETTurni(QWidget *parent) : TfrQzDBRWGrid(parent)
     xneMinPausa->OnValidate = [this](TQzDBEdit *, const QString &t) { return xneMinPausaValidate(t); };
     lbPausaDopoOre = label("lbPausaDopoOre", QStringLiteral("dopo ore di lavoro : "), d);
     xdlPausaDopoOre = timeLookup("xdlPausaDopoOre", QStringLiteral("ITURPAUSADOPOORE"));
-    form->addRow(row(d, {xdbckPausa, xneMinPausa, lbPausaDopoOre, xdlPausaDopoOre}));
-    lbPausaNota = redNote(QStringLiteral("NOTA: Se il campo DOPO ORE DI LAVORO è zero la pausa obbligatoria è da "
-                                         "considerarsi relativa al campo DURATA del turno."), d);
+    form->addRow(ZetFormRow(d, {xdbckPausa, xneMinPausa, lbPausaDopoOre, xdlPausaDopoOre}));
+    lbPausaNota = ZetRedNote(QStringLiteral("NOTA: Se il campo DOPO ORE DI LAVORO è zero la pausa obbligatoria è da "
+                                            "considerarsi relativa al campo DURATA del turno."), d);
     lbPausaNota->setObjectName(QStringLiteral("lbPausaNota"));
     form->addRow(lbPausaNota);
     xdbckPausaScala = check("xdbckPausaScala",
@@ -178,9 +159,9 @@ TfrZETTurni::TfrZETTurni(QWidget *parent) : TfrQzDBRWGrid(parent)
     xneGiftAfterMin = edit("xneGiftAfterMin", QStringLiteral("ITURGIFTAFTERMIN"), TQzDBEdit::ekInteger, 2);
     xneGiftAfterMin->setValidator(new QIntValidator(0, 99, xneGiftAfterMin));
     xneGiftAfterMin->OnValidate = [this](TQzDBEdit *, const QString &t) { return xneGiftAfterMinValidate(t); };
-    form->addRow(row(d, {label("lbRegala", QStringLiteral("regala "), d), xneMingiftHowMany,
-                         label("lbMinutiOgni", QStringLiteral("minuti di lavoro ogni "), d), xneGiftAfterMin,
-                         label("lbMinutiLavorati", QStringLiteral("minuti lavorati."), d)}));
+    form->addRow(ZetFormRow(d, {label("lbRegala", QStringLiteral("regala "), d), xneMingiftHowMany,
+                                label("lbMinutiOgni", QStringLiteral("minuti di lavoro ogni "), d), xneGiftAfterMin,
+                                label("lbMinutiLavorati", QStringLiteral("minuti lavorati."), d)}));
     xdbckGiftIngPrfQua = check("xdbckGiftIngPrfQua", QStringLiteral("Ignora Profilo Quadratura"),
                                QStringLiteral("LTURGIFTINGPRFQUA"));
     form->addRow(xdbckGiftIngPrfQua);
@@ -191,11 +172,11 @@ TfrZETTurni::TfrZETTurni(QWidget *parent) : TfrQzDBRWGrid(parent)
                                             "inserisci le timbrature fittizie alle ore 24.00 e 00.00"),
                              QStringLiteral("LTURCONTROLNOTT"));
     form->addRow(xdbckControlNott);
-    lbControlNottNota = redNote(QStringLiteral("DA NON CONFONDERE CON IL TURNO DI LAVORO NOTTURNO! Con il controllo "
-                                               "abilitato, se il servizio termina dopo le 24.00 il programma inserisce "
-                                               "automaticamente una timbratura di uscita alle ore 24.00 e una di entrata "
-                                               "alle ore 00.00 del giorno successivo, in modo che le ore vengano "
-                                               "conteggiate correttamente sui due giorni lavorativi."), d);
+    lbControlNottNota = ZetRedNote(QStringLiteral("DA NON CONFONDERE CON IL TURNO DI LAVORO NOTTURNO! Con il controllo "
+                                                  "abilitato, se il servizio termina dopo le 24.00 il programma inserisce "
+                                                  "automaticamente una timbratura di uscita alle ore 24.00 e una di entrata "
+                                                  "alle ore 00.00 del giorno successivo, in modo che le ore vengano "
+                                                  "conteggiate correttamente sui due giorni lavorativi."), d);
     lbControlNottNota->setObjectName(QStringLiteral("lbControlNottNota"));
     form->addRow(lbControlNottNota);
 

@@ -155,9 +155,7 @@ private slots:
     {
         QVERIFY(dir.isValid());
         conn = new TdmZETConn;
-        conn->SetConfig(TestDb::freshCopy());
-        conn->SetSilent(true);
-        QVERIFY(conn->OpenConnection());
+        QVERIFY(TestDb::openConnection(*conn));
         dmZETOrg = new TdmZETOrg;
         dmZETOrg->DataModuleCreate();
         const QSqlDatabase db = qqoQzGlobConn();

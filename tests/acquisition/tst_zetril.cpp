@@ -20,9 +20,7 @@ private slots:
     void listsEveryModelReadOnly()
     {
         TdmZETConn conn;
-        conn.SetConfig(TestDb::freshCopy());
-        conn.SetSilent(true);
-        QVERIFY2(conn.OpenConnection(), qPrintable(conn.LastError()));
+        QVERIFY2(TestDb::openConnection(conn), qPrintable(conn.LastError()));
         QSqlDatabase db = qqoQzGlobConn();
         QzExecSql(db, QStringLiteral("DELETE FROM TTRM_TERMINALI"));
         QzExecSql(db, QStringLiteral("DELETE FROM TORG_OROLOGI"));

@@ -129,9 +129,7 @@ private slots:
     void init()
     {
         m_conn = new TdmZETConn;
-        m_conn->SetConfig(TestDb::freshCopy());
-        m_conn->SetSilent(true);
-        QVERIFY2(m_conn->OpenConnection(), qPrintable(m_conn->LastError()));
+        QVERIFY2(TestDb::openConnection(*m_conn), qPrintable(m_conn->LastError()));
         exec(QStringLiteral("INSERT INTO TANS_ANNISCOLAST (IANSID, DANSINIZIO, DANSFINE) VALUES (2041, DATE '2041-09-01', DATE '2042-08-31')"));
         exec(QStringLiteral("INSERT INTO TQUAP_QUALPERS (IQUAPID, SQUAPSDESC) VALUES (9001, 'ATA')"));
         exec(QStringLiteral("INSERT INTO TQUAP_QUALPERS (IQUAPID, SQUAPSDESC) VALUES (9002, 'Docente')"));

@@ -91,16 +91,7 @@ class TestRealTime : public QObject
                          "DZRTDATE, IANAID, SANACOGNOME, SANANOME, IANABDGID, SBDGCOD, IANAOROID, IZRTORDERINIT, ITURID, "
                          "ITSAID, IOREMININ, IOREMINOUT, IZRTDURATA"))
     {
-        QzQuery q(db(), QStringLiteral("SELECT %1 FROM TZRT_ZGREALTIME ORDER BY IANAID, IANABDGID, IOREMININ").arg(cols));
-        q.open();
-        QStringList out;
-        while (q.next()) {
-            QStringList r;
-            for (int i = 0; i < q.record().count(); ++i)
-                r << (q.value(i).isNull() ? QStringLiteral("-") : q.value(i).toString());
-            out << r.join(QLatin1Char('|'));
-        }
-        return out;
+        return TestDb::rows(db(), QStringLiteral("SELECT %1 FROM TZRT_ZGREALTIME ORDER BY IANAID, IANABDGID, IOREMININ").arg(cols));
     }
 
     // Staff of the fixture:
@@ -144,9 +135,7 @@ private slots:
     {
         m_conn = new TdmZETConn;
         m_cfg = TestDb::freshCopy();
-        m_conn->SetConfig(m_cfg);
-        m_conn->SetSilent(true);
-        QVERIFY2(m_conn->OpenConnection(), qPrintable(m_conn->LastError()));
+        QVERIFY2(TestDb::openConnection(*m_conn, m_cfg), qPrintable(m_conn->LastError()));
         m_prompter.clear();
         m_scope = std::make_unique<QzPrompterScope>(&m_prompter);
     }

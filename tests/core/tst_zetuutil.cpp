@@ -119,9 +119,7 @@ private slots:
     void withDatabase()
     {
         TdmZETConn conn(nullptr);
-        conn.SetConfig(TestDb::freshCopy());
-        conn.SetSilent(true);
-        QVERIFY2(conn.OpenConnection(), qPrintable(conn.LastError()));
+        QVERIFY2(TestDb::openConnection(conn), qPrintable(conn.LastError()));
         QCOMPARE(conn.CodAppl(), QStringLiteral("ZET"));
 
         xgvmGlobalVar()->SetValue(QStringLiteral("ZETP_Mese"), QStringLiteral("1"));

@@ -37,9 +37,7 @@ private slots:
     void init()
     {
         m_conn = new TdmZETConn;
-        m_conn->SetConfig(TestDb::freshCopy());
-        m_conn->SetSilent(true);
-        QVERIFY2(m_conn->OpenConnection(), qPrintable(m_conn->LastError()));
+        QVERIFY2(TestDb::openConnection(*m_conn), qPrintable(m_conn->LastError()));
         dmZETOrari = new TdmZETOrari(nullptr);
         dmZETOrari->DataModuleCreate();
         m_prompter.clear();

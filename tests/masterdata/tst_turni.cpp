@@ -58,9 +58,7 @@ private slots:
     void init()
     {
         m_conn = new TdmZETConn;
-        m_conn->SetConfig(TestDb::freshCopy());
-        m_conn->SetSilent(true);
-        QVERIFY2(m_conn->OpenConnection(), qPrintable(m_conn->LastError()));
+        QVERIFY2(TestDb::openConnection(*m_conn), qPrintable(m_conn->LastError()));
         xgvmGlobalVar()->SetValue(QStringLiteral("ZETP_ORA_IN_NOTTURNO"), QStringLiteral("1320"));
         xgvmGlobalVar()->SetValue(QStringLiteral("ZETP_ORA_FINE_NOTTURNO"), QStringLiteral("360"));
         dmZETOrari = new TdmZETOrari(nullptr);

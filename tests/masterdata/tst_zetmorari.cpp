@@ -22,19 +22,7 @@ class TestZetmOrari : public QObject
     void exec(const QString &sql) { QzExecSql(db(), sql); }
     QVariant value(const QString &sql) { return QzQuery(db(), sql).scalar(); }
     int count(const QString &sql) { return value(sql).toInt(); }
-    QStringList list(const QString &sql)
-    {
-        QzQuery q(db(), sql);
-        q.open();
-        QStringList out;
-        while (q.next()) {
-            QStringList r;
-            for (int i = 0; i < q.record().count(); ++i)
-                r << (q.value(i).isNull() ? QStringLiteral("-") : q.value(i).toString());
-            out << r.join(QLatin1Char('|'));
-        }
-        return out;
-    }
+    QStringList list(const QString &sql) { return TestDb::rows(db(), sql); }
     // A row in the real-time table that only a rebuild removes.
     void sentinel() { exec(QStringLiteral("INSERT INTO TZRT_ZGREALTIME (IZRTID, IANAID) VALUES (99999, 1)")); }
     bool rebuilt() { return count(QStringLiteral("SELECT COUNT(*) FROM TZRT_ZGREALTIME WHERE IZRTID = 99999")) == 0; }
@@ -74,9 +62,7 @@ private slots:
     void init()
     {
         m_conn = new TdmZETConn;
-        m_conn->SetConfig(TestDb::freshCopy());
-        m_conn->SetSilent(true);
-        QVERIFY2(m_conn->OpenConnection(), qPrintable(m_conn->LastError()));
+        QVERIFY2(TestDb::openConnection(*m_conn), qPrintable(m_conn->LastError()));
         dm = new TdmZETOrari(nullptr);
         dm->DataModuleCreate();
         m_prompter.clear();

@@ -138,9 +138,7 @@ private slots:
     void init()
     {
         m_conn = new TdmZETConn;
-        m_conn->SetConfig(TestDb::freshCopy());
-        m_conn->SetSilent(true);
-        QVERIFY2(m_conn->OpenConnection(), qPrintable(m_conn->LastError()));
+        QVERIFY2(TestDb::openConnection(*m_conn), qPrintable(m_conn->LastError()));
         m_prompter.clear();
         m_scope = new QzPrompterScope(&m_prompter);
         m_days = new QzQueryCollection;

@@ -40,9 +40,7 @@ private slots:
     {
         QVERIFY(m_dir.isValid());
         m_conn = new TdmZETConn;
-        m_conn->SetConfig(TestDb::freshCopy());
-        m_conn->SetSilent(true);
-        QVERIFY2(m_conn->OpenConnection(), qPrintable(m_conn->LastError()));
+        QVERIFY2(TestDb::openConnection(*m_conn), qPrintable(m_conn->LastError()));
         QzSchema::LoadDemoData(db());
         xgvmGlobalVar()->SetValue(QStringLiteral("QZUP_AnsId"), QStringLiteral("2025"));
 

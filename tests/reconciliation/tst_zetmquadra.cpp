@@ -139,9 +139,7 @@ private slots:
     void init()
     {
         conn = new TdmZETConn;
-        conn->SetConfig(TestDb::freshCopy());
-        conn->SetSilent(true);
-        QVERIFY(conn->OpenConnection());
+        QVERIFY(TestDb::openConnection(*conn));
         db = qqoQzGlobConn();
         dm = new TdmZetQuadra;
         dm->DataModuleCreate();

@@ -60,9 +60,7 @@ private slots:
     void init()
     {
         m_conn = new TdmZETConn;
-        m_conn->SetConfig(TestDb::freshCopy());
-        m_conn->SetSilent(true);
-        QVERIFY2(m_conn->OpenConnection(), qPrintable(m_conn->LastError()));
+        QVERIFY2(TestDb::openConnection(*m_conn), qPrintable(m_conn->LastError()));
         QzExecSql(db(), QStringLiteral("INSERT INTO TSED_SEDI (ISEDID, SSEDDESC) VALUES (2, 'Alfa')"));
         QzExecSql(db(), QStringLiteral("INSERT INTO TSED_SEDI (ISEDID, SSEDDESC) VALUES (3, 'Zeta 100%')"));
         m_ds = std::make_unique<QzQueryCollection>();

@@ -126,9 +126,7 @@ private slots:
         }
         TestDb::close(QStringLiteral("raw2"));
         TdmQzConnection conn(nullptr, QStringLiteral("c4"));
-        conn.SetConfig(cfg);
-        conn.SetSilent(true);
-        QVERIFY2(conn.OpenConnection(), qPrintable(conn.LastError()));
+        QVERIFY2(TestDb::openConnection(conn, cfg), qPrintable(conn.LastError()));
         QCOMPARE(QzSchema::CurrentVersion(conn.xqoMain()), latest);
         conn.Close();
     }

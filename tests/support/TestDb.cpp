@@ -1,11 +1,14 @@
 #include "tests/support/TestDb.h"
+#include "suite/QzConnection.h"
 #include "suite/QzPaths.h"
 #include "suite/QzSchema.h"
 #include "suite/QzError.h"
+#include "suite/QzSql.h"
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QSqlError>
+#include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -79,6 +82,27 @@ void close(const QString &connectionName)
         db.close();
     }
     QSqlDatabase::removeDatabase(connectionName);
+}
+
+bool openConnection(TdmQzConnection &conn, const QzDbConfig &cfg)
+{
+    conn.SetConfig(cfg);
+    conn.SetSilent(true);
+    return conn.OpenConnection();
+}
+
+QStringList rows(const QSqlDatabase &db, const QString &sql)
+{
+    QzQuery q(db, sql);
+    q.open();
+    QStringList out;
+    while (q.next()) {
+        QStringList r;
+        for (int i = 0; i < q.record().count(); ++i)
+            r << (q.value(i).isNull() ? QStringLiteral("-") : q.value(i).toString());
+        out << r.join(QLatin1Char('|'));
+    }
+    return out;
 }
 
 }

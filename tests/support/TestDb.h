@@ -1,7 +1,10 @@
 #pragma once
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 #include "suite/QzConfig.h"
+
+class TdmQzConnection;
 
 // Test databases: one template is created per test process from the schema scripts and
 // copied for each test that writes, so no test shares state with another.
@@ -16,4 +19,9 @@ QzDbConfig freshCopy();
 // Opens a connection with that name on the configuration (removing any previous one).
 QSqlDatabase open(const QzDbConfig &cfg, const QString &connectionName);
 void close(const QString &connectionName);
+// Points the connection data module at cfg (a fresh copy when omitted), silently, and opens it;
+// false, with conn.LastError(), when it cannot.
+bool openConnection(TdmQzConnection &conn, const QzDbConfig &cfg = freshCopy());
+// Every row of the query, its columns joined by '|', a null written "-".
+QStringList rows(const QSqlDatabase &db, const QString &sql);
 }
