@@ -366,6 +366,8 @@ void TfrZetSett::EditDayShift(int mode)
             turSetGio->Open();
             turSetGio->Locate(QStringLiteral("ITURSETGIOID"), m_iTurSetGioId);
             if (mode == 0) {
+                if (setGio->FieldByName(QStringLiteral("ISETGIOID")).toInt() != m_iSetGioId || m_iSetGioId <= 0)
+                    throw QzError(QStringLiteral("Giorno non trovato: aggiornare l'elenco e riprovare."));
                 dlg->SetOriginal(setGio->FieldByName(QStringLiteral("IGIOID")),
                                  turSetGio->FieldByName(QStringLiteral("ITURID")));
                 setGio->Edit();
@@ -388,8 +390,13 @@ void TfrZetSett::EditDayShift(int mode)
         }
         if (mode != 2) {
             if (runDialog(dlg.get()) == QDialog::Accepted) {
+                // the day row and its shift are written together or not at all
+                TQzTransaction tr(setGio->Connection());
+                const bool own = tr.StartTransaction();
                 setGio->Post();
                 turSetGio->Post();
+                if (own && !tr.Commit())
+                    throw QzError(QStringLiteral("Salvataggio del turno non riuscito."));
             } else {
                 turSetGio->Cancel();
                 setGio->Cancel();
