@@ -222,6 +222,7 @@ void CreateDatabase(const QzDbConfig &config)
 {
     CreateDatabaseFile(config);
     const QString name = QStringLiteral("qzcreate_") + QUuid::createUuid().toString(QUuid::Id128);
+    QString failure;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), name);
         db.setHostName(config.host());
@@ -231,23 +232,28 @@ void CreateDatabase(const QzDbConfig &config)
         db.setUserName(config.user);
         db.setPassword(config.password);
         db.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=UTF8"));
-        if (!db.open())
-            throw QzError(QStringLiteral("Impossibile aprire il database appena creato %1: %2")
-                              .arg(config.location, db.lastError().text()));
-        try {
-            Upgrade(db);
-            QzQuery q(db, QStringLiteral("INSERT INTO TYPRF_PROFILIUTENTE (SYPRFUSER, IYPRFPROFILE) VALUES (:U, 960)"));
-            q.bind(QStringLiteral("U"), config.user.toUpper());
-            q.exec();
-        } catch (...) {
+        if (!db.open()) {
+            failure = QStringLiteral("Impossibile aprire il database appena creato %1: %2")
+                          .arg(config.location, db.lastError().text());
+        } else {
+            try {
+                Upgrade(db);
+                QzQuery q(db, QStringLiteral("INSERT INTO TYPRF_PROFILIUTENTE (SYPRFUSER, IYPRFPROFILE) VALUES (:U, 960)"));
+                q.bind(QStringLiteral("U"), config.user.toUpper());
+                q.exec();
+            } catch (const QzError &e) {
+                failure = e.message();
+            }
             db.close();
-            db = QSqlDatabase();
-            QSqlDatabase::removeDatabase(name);
-            throw;
         }
-        db.close();
     }
     QSqlDatabase::removeDatabase(name);
+    if (!failure.isEmpty()) {
+        // a half-built file would be refused at every later start: the new file goes
+        if (config.isEmbedded())
+            QFile::remove(config.location);
+        throw QzError(failure);
+    }
 }
 
 }
