@@ -3,6 +3,7 @@
 #include <QSqlDriver>
 #include <cstdlib>
 #include "core/ZETuUtil.h"
+#include "reconciliation/ZetmQuadraTot.h"
 #include "reconciliation/ZetuCalcGiornoDb.h"
 #include "reconciliation/ZetuQuadra.h"
 #include "suite/QzConnection.h"
@@ -50,6 +51,8 @@ TdmZetQuadra::TdmZetQuadra(QObject *parent) : QObject(parent)
     xqcTotCompTsa = make("xqcTotCompTsa");
     xqcTotCompVqt = make("xqcTotCompVqt");
     xqcElencoTsa = make("xqcElencoTsa");
+    // Statements and handlers only: neither constructor reads the database.
+    m_tot = new TdmZetQuadraTot(this, xqcTotMensTsa, xqcTotMensVqt, xqcTotCompTsa, xqcTotCompVqt);
 
     connect(xqcQuaTmb, &QzQueryCollection::QzBeforeExec, this, &TdmZetQuadra::xqcQuaTmbQzBeforeExec);
     connect(xqcQuaTrn, &QzQueryCollection::QzBeforeExec, this, &TdmZetQuadra::xqcQuaTrnQzBeforeExec);
@@ -81,6 +84,7 @@ TZetDayReader &TdmZetQuadra::reader()
 
 void TdmZetQuadra::DataModuleCreate()
 {
+    m_tot->DataModuleCreate();
     BindConnection(QString());
 }
 
@@ -121,11 +125,13 @@ void TdmZetQuadra::setStatements()
     xqcQuadra->SetTableName(QStringLiteral("TQUG_QUADGIORN"));
     xqcQuadra->SetKeyField(QStringLiteral("IQUGID"));
 
-    // Marker rows (an exit at 0 or without a minute, an entry at 1440) are not listed.
+    // Marker rows (an exit at 0 or without a minute, an entry at 1440) are not listed. In the
+    // detail reads "+ 0" on a join key or the date keeps the plan on the person's own rows
+    // (badge or assignment and date, day row) instead of all the staff's rows of the date.
     xqcQuaTmb->SelectSQL = QStringLiteral(
         "SELECT T.ITMBIUQID, T.IANABDGID, T.IQUGID, T.DTMBQDATA, T.ITMBQORA, T.STMBQVERSO, T.STMBQCASUALCODE, "
         "T.ITMBID, T.DINSERT, T.DMODIFIED, B.IANAID, O.IOREMINID, O.SOREMINSDESC AS TMB "
-        "FROM TTMBIUQ T JOIN TANABDG B ON B.IANABDGID = T.IANABDGID "
+        "FROM TANABDG B JOIN TTMBIUQ T ON T.IANABDGID = B.IANABDGID + 0 "
         "LEFT JOIN TOREMIN O ON O.IOREMINID = T.ITMBQORA "
         "WHERE B.IANAID = :IANAID AND T.DTMBQDATA = :DDATE AND T.DDELETE IS NULL "
         "AND NOT (COALESCE(TRIM(T.STMBQVERSO), '') = '1' AND COALESCE(T.ITMBQORA, 0) = 0) "
@@ -149,7 +155,7 @@ void TdmZetQuadra::setStatements()
         "Q.LQTUCONTROLPAUSA, Q.IQTUPAUSADOPOORE, Q.LQTUCONTROLSERALE, Q.DINSERT, Q.DMODIFIED, "
         "S.STSASDESC, OI.SOREMINSDESC AS OMIN, OU.SOREMINSDESC AS OMOUT, OD.SOREMINSDESC AS DURATA, "
         "FI.SFLESCOD AS FLESIN, FU.SFLESCOD AS FLESOUT "
-        "FROM TQTU_QUADTURNI Q JOIN TANAORO A ON A.IANAOROID = Q.IANAOROID "
+        "FROM TANAORO A JOIN TQTU_QUADTURNI Q ON Q.IANAOROID = A.IANAOROID + 0 "
         "LEFT JOIN TTSA_TIPOSERASS S ON S.ITSAID = Q.ITSAID "
         "LEFT JOIN TOREMIN OI ON OI.IOREMINID = Q.IOREMININ "
         "LEFT JOIN TOREMIN OU ON OU.IOREMINID = Q.IOREMINOUT "
@@ -184,7 +190,7 @@ void TdmZetQuadra::setStatements()
         "LEFT JOIN TOREMIN OI ON OI.IOREMINID = G.IOREMININ "
         "LEFT JOIN TOREMIN OU ON OU.IOREMINID = G.IOREMINOUT "
         "LEFT JOIN TOREMIN OD ON OD.IOREMINID = G.IGIUDURATA "
-        "WHERE G.IQUGID = :IQUGID AND G.DGIUDATE = :DDATE AND G.DEND IS NULL ORDER BY G.IGIUSEQ");
+        "WHERE G.IQUGID = :IQUGID AND G.DGIUDATE + 0 = :DDATE AND G.DEND IS NULL ORDER BY G.IGIUSEQ");
     xqcQGiu->InsertSQL = QStringList{QStringLiteral(
         "INSERT INTO TGIU_GIUSTIFIC (IGIUID, ITSAID, IQUGID, SGIULDESC, SGIUSDESC, IOREMININ, IOREMINOUT, "
         "IGIUDURATA, LALLGIORNO, IGIUSEQ, DGIUDATE, DINSERT) VALUES (:QZGENID, :ITSAID, :IQUGID, :SGIULDESC, "
@@ -356,9 +362,17 @@ void TdmZetQuadra::xqcQuaPrfQuaQzBeforeExec(QzExecInfo &info)
 void TdmZetQuadra::RicalcolaGiorno(QzQueryCollection *dataset)
 {
     QzQueryCollection *ds = dataset ? dataset : xqcQuadra;
+    // The day's reads, the computation's writes and the row's update in one transaction of
+    // their own (when the caller holds none): a fresh snapshot for the reads, one commit
+    // instead of one per write, and nothing half saved when a statement fails.
+    const QSqlDatabase db = Connection();
+    TQzTransaction tr(db);
+    const bool own = tr.StartTransaction();
     ds->Edit();
     CalcGiorno();
     ds->Post();
+    if (own && !tr.Commit())
+        throw QzError(QStringLiteral("Impossibile salvare il ricalcolo del giorno"));
 }
 
 void TdmZetQuadra::storeResult(const TZetDayResult &r)

@@ -10,6 +10,7 @@
 #include "suite/QzQueryCollection.h"
 
 class TZetDayReader;
+class TdmZetQuadraTot;
 
 // Reconciliation data module: the day tables and computations of a period.
 class TdmZetQuadra : public QObject
@@ -30,12 +31,15 @@ public:
     QzQueryCollection *xqcQuaTrn = nullptr;
     QzQueryCollection *xqcQGiu = nullptr;
     QzQueryCollection *xqcQuaPrfQua = nullptr;
-    // Totals datasets and the justification list; their statements belong to those parts.
+    // Totals datasets (their statements and handlers set by Totals()) and the justification list.
     QzQueryCollection *xqcTotMensTsa = nullptr;
     QzQueryCollection *xqcTotMensVqt = nullptr;
     QzQueryCollection *xqcTotCompTsa = nullptr;
     QzQueryCollection *xqcTotCompVqt = nullptr;
     QzQueryCollection *xqcElencoTsa = nullptr;
+
+    // The totals part that sets up the four totals datasets above.
+    TdmZetQuadraTot *Totals() const { return m_tot; }
 
     // The update of one day row (bound from the row's fields).
     QString DayRowUpdate;
@@ -79,6 +83,7 @@ private:
     TZetDayReader &reader();
 
     QString m_conn;
+    TdmZetQuadraTot *m_tot = nullptr;
     QHash<int, QString> m_minuteTexts;
     bool m_minuteTextsLoaded = false;
     std::unique_ptr<TZetDayReader> m_reader;  // the day reads, prepared once per connection

@@ -12,32 +12,39 @@ int intOf(const QVariant &v) { return v.isNull() ? 0 : v.toInt(); }
 enum Slot { sShifts = 1, sClockIns, sJustifications, sProfile, sQuaParam, sFlexBands };
 
 // The person's live shifts of the date, as the shift readers of ZetuQuadra select them.
+// "+ 0" keeps the assignment key off its primary key, so the plan starts from the person's
+// assignments and reaches the shifts by (assignment, date), never by the date alone (all the
+// staff's shifts of that day), whatever the index statistics say.
 const char *const kShifts =
     "SELECT Q.IOREMININ, Q.IOREMINOUT, Q.IFLESIN, Q.IFLESOUT, Q.IQTUDURATA, Q.LQTUPAUSA, Q.IQTUPAUSAMIN, "
     "Q.LQTUPAUSASCALA, Q.LQTUCONTROLPAUSA, Q.IQTUPAUSADOPOORE, Q.LQTUCONTROLSERALE, Q.LQTUCONTROLNOTT, "
     "Q.IQTUGIFTAFTERMIN, Q.IQTUGIFTHOWMANYMIN, Q.LQTUGIFTINGPRFQUA "
-    "FROM TQTU_QUADTURNI Q JOIN TANAORO A ON A.IANAOROID = Q.IANAOROID "
+    "FROM TANAORO A JOIN TQTU_QUADTURNI Q ON Q.IANAOROID = A.IANAOROID + 0 "
     "WHERE A.IANAID = :IANAID AND Q.DQTUDATE = :DDATE AND Q.DEND IS NULL AND Q.DDELETE IS NULL "
     "ORDER BY Q.IOREMININ, Q.IQTUID";
-// The same rows as ReadDayClockIns; an inner join lets the badge index lead.
+// The same rows as ReadDayClockIns, reached from the person's badges by (badge, date) for
+// the same reason as the shifts.
 const char *const kClockIns =
     "SELECT T.ITMBIUQID, T.IANABDGID, T.ITMBQORA, T.STMBQVERSO, T.STMBQCASUALCODE "
-    "FROM TANABDG B JOIN TTMBIUQ T ON B.IANABDGID = T.IANABDGID "
+    "FROM TANABDG B JOIN TTMBIUQ T ON T.IANABDGID = B.IANABDGID + 0 "
     "WHERE B.IANAID = :IANAID AND T.DTMBQDATA = :DDATE AND T.DDELETE IS NULL "
     "ORDER BY T.ITMBQORA, T.STMBQVERSO DESC";
 // The day row's live justifications with their types: sums, whole-day absence, 36th hour.
+// The date is a filter only: the day row's index finds its few rows, the date index would
+// add every justification of that day.
 const char *const kJustifications =
     "SELECT G.IGIUID, G.IGIUDURATA, G.LALLGIORNO, G.LGIUFROMCAU, T.ITSAMAXDURATA, T.LTSAFITTIZIA, "
     "T.LTSAIGNORPRFQUA, T.LTSAPLUSMINSALDO, T.IPREASSID, G.ITSAID, T.ITSAID "
     "FROM TGIU_GIUSTIFIC G LEFT JOIN TTSA_TIPOSERASS T ON T.ITSAID = G.ITSAID "
-    "WHERE G.IQUGID = :IQUGID AND G.DGIUDATE = :DGIUDATE AND G.DEND IS NULL AND G.DDELETE IS NULL "
+    "WHERE G.IQUGID = :IQUGID AND G.DGIUDATE + 0 = :DGIUDATE AND G.DEND IS NULL AND G.DDELETE IS NULL "
     "ORDER BY G.IGIUSEQ, G.IGIUID";
-// The same row as ReadDayProfile.
+// The same row as ReadDayProfile. Sorting the few matches by "IQPFID + 0" keeps the plan
+// from walking the whole primary key in order to find the first one.
 const char *const kProfile =
     "SELECT FIRST 1 P.LPRFQUASTRA, P.IPRFQUAMINSTRA, P.IPRFQUACSMIN, P.IPRFQUAPLUSNEG, "
     "P.LPRFTRENTASEIORA, P.IPRFQUANRMIN36ORA, P.LPRFSALDOADDGIU, P.LPRFQUANODNMIN "
     "FROM TQPF_QUADPRFQUA P JOIN TANAPRFQUA A ON A.IANAPRFQUAID = P.IANAPRFQUAID "
-    "WHERE P.IANAID = :IANAID AND P.DQPFDATE = :DQPFDATE ORDER BY P.IQPFID";
+    "WHERE P.IANAID = :IANAID AND P.DQPFDATE = :DQPFDATE ORDER BY P.IQPFID + 0";
 const char *const kQuaParam =
     "SELECT FIRST 1 LQAPUTILIGT, LQAPUTILILT, LQAPUTILI FROM TQAP_QUAPARAM ORDER BY IQAPID";
 // The same bands as ReadFlexBands.

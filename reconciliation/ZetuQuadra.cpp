@@ -18,9 +18,11 @@ int listInt(const QStringList &list, int i)
     return ok ? v : 0;
 }
 
-// The person's live shifts of a date, whatever assignment they come from.
+// The person's live shifts of a date, whatever assignment they come from. "+ 0" keeps the
+// assignment key off its primary key, so the plan starts from the person's assignments and
+// reaches the shifts by (assignment, date), never by the date alone, whatever the statistics.
 const char *const kDayShifts =
-    "FROM TQTU_QUADTURNI Q JOIN TANAORO A ON A.IANAOROID = Q.IANAOROID "
+    "FROM TANAORO A JOIN TQTU_QUADTURNI Q ON Q.IANAOROID = A.IANAOROID + 0 "
     "WHERE A.IANAID = :IANAID AND Q.DQTUDATE = :DDATE AND Q.DEND IS NULL AND Q.DDELETE IS NULL";
 
 void loadShiftTimes(int ianaid, TZetShiftEdges &entries, TZetShiftEdges &exits, const QDate &date,
@@ -48,7 +50,10 @@ QString dayClockInSql(bool withTypes)
     QString sql = QStringLiteral(
         "SELECT T.ITMBIUQID, T.IANABDGID, T.ITMBQORA, T.STMBQVERSO, T.STMBQCASUALCODE");
     sql += withTypes ? QStringLiteral(", S.IPREASSID") : QStringLiteral(", 0");
-    sql += QStringLiteral(" FROM TTMBIUQ T LEFT JOIN TANABDG B ON B.IANABDGID = T.IANABDGID");
+    // The person's badges lead and reach the clock-ins by (badge, date): the date index alone
+    // would read every clock-in of the day. The filter on the badge's person made the outer
+    // join an inner one anyway.
+    sql += QStringLiteral(" FROM TANABDG B JOIN TTMBIUQ T ON T.IANABDGID = B.IANABDGID + 0");
     if (withTypes)
         // An empty cause is type code 0; otherwise codes match once both are padded to two.
         sql += QStringLiteral(
@@ -117,7 +122,7 @@ void ReadDayShiftRules(int ianaid, const QDate &date, TZetDayShiftRules &rules, 
         "SELECT Q.IOREMININ, Q.IOREMINOUT, Q.IQTUDURATA, Q.LQTUPAUSA, Q.IQTUPAUSAMIN, "
         "Q.LQTUPAUSASCALA, Q.LQTUCONTROLPAUSA, Q.IQTUPAUSADOPOORE, Q.LQTUCONTROLSERALE, "
         "Q.LQTUCONTROLNOTT, Q.IQTUGIFTAFTERMIN, Q.IQTUGIFTHOWMANYMIN, Q.LQTUGIFTINGPRFQUA ")
-        + QLatin1String(kDayShifts));
+        + QLatin1String(kDayShifts) + QStringLiteral(" ORDER BY Q.IOREMININ, Q.IQTUID"));
     q.bind(QStringLiteral("IANAID"), ianaid);
     q.bind(QStringLiteral("DDATE"), date);
     q.open();
@@ -160,7 +165,7 @@ TZetDayProfile ReadDayProfile(int ianaid, const QDate &date, const QSqlDatabase 
         "SELECT FIRST 1 P.LPRFQUASTRA, P.IPRFQUAMINSTRA, P.IPRFQUACSMIN, P.IPRFQUAPLUSNEG, "
         "P.LPRFTRENTASEIORA, P.IPRFQUANRMIN36ORA, P.LPRFSALDOADDGIU, P.LPRFQUANODNMIN "
         "FROM TQPF_QUADPRFQUA P JOIN TANAPRFQUA A ON A.IANAPRFQUAID = P.IANAPRFQUAID "
-        "WHERE P.IANAID = :IANAID AND P.DQPFDATE = :DQPFDATE ORDER BY P.IQPFID"));
+        "WHERE P.IANAID = :IANAID AND P.DQPFDATE = :DQPFDATE ORDER BY P.IQPFID + 0"));
     q.bind(QStringLiteral("IANAID"), ianaid);
     q.bind(QStringLiteral("DQPFDATE"), date);
     q.open();
@@ -174,12 +179,13 @@ TZetDayProfile ReadDayProfile(int ianaid, const QDate &date, const QSqlDatabase 
 TZetDayJustifications SumDayJustifications(int iqugid, const QDate &date, int scheduledMinutes,
                                            const QSqlDatabase &db)
 {
-    // Only live justifications count; archived ones are neither summed nor rewritten.
+    // Only live justifications count; archived ones are neither summed nor rewritten. The
+    // date only filters the day row's few rows ("+ 0": no date index).
     QzQuery q(db, QStringLiteral(
         "SELECT G.IGIUID, G.IGIUDURATA, G.LALLGIORNO, G.LGIUFROMCAU, T.ITSAMAXDURATA, "
         "T.LTSAFITTIZIA, T.LTSAIGNORPRFQUA, T.LTSAPLUSMINSALDO, T.IPREASSID "
         "FROM TGIU_GIUSTIFIC G JOIN TTSA_TIPOSERASS T ON T.ITSAID = G.ITSAID "
-        "WHERE G.IQUGID = :IQUGID AND G.DGIUDATE = :DGIUDATE AND G.DEND IS NULL AND G.DDELETE IS NULL "
+        "WHERE G.IQUGID = :IQUGID AND G.DGIUDATE + 0 = :DGIUDATE AND G.DEND IS NULL AND G.DDELETE IS NULL "
         "ORDER BY G.IGIUSEQ, G.IGIUID"));
     q.bind(QStringLiteral("IQUGID"), iqugid);
     q.bind(QStringLiteral("DGIUDATE"), date);
@@ -213,7 +219,7 @@ int WholeDayAbsenceJustification(int iqugid, const QDate &date, const QSqlDataba
     QzQuery q(db, QStringLiteral(
         "SELECT FIRST 1 COALESCE(G.LALLGIORNO, 0) AS LALLGIORNO "
         "FROM TGIU_GIUSTIFIC G JOIN TTSA_TIPOSERASS T ON T.ITSAID = G.ITSAID "
-        "WHERE G.IQUGID = :IQUGID AND G.DGIUDATE = :DGIUDATE AND G.DEND IS NULL AND G.DDELETE IS NULL "
+        "WHERE G.IQUGID = :IQUGID AND G.DGIUDATE + 0 = :DGIUDATE AND G.DEND IS NULL AND G.DDELETE IS NULL "
         "AND T.IPREASSID = 2 AND COALESCE(T.LTSAFITTIZIA, 0) = 0 "
         "ORDER BY 1 DESC"));
     q.bind(QStringLiteral("IQUGID"), iqugid);
@@ -225,7 +231,7 @@ int Type12JustificationMinutes(int iqugid, const QDate &date, const QSqlDatabase
 {
     QzQuery q(db, QStringLiteral(
         "SELECT COALESCE(SUM(IGIUDURATA), 0) FROM TGIU_GIUSTIFIC "
-        "WHERE IQUGID = :IQUGID AND DGIUDATE = :DGIUDATE AND ITSAID = 12 "
+        "WHERE IQUGID = :IQUGID AND DGIUDATE + 0 = :DGIUDATE AND ITSAID = 12 "
         "AND DEND IS NULL AND DDELETE IS NULL"));
     q.bind(QStringLiteral("IQUGID"), iqugid);
     q.bind(QStringLiteral("DGIUDATE"), date);

@@ -6,6 +6,7 @@
 // The day tables are written directly, as the month preparation leaves them.
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -235,7 +236,8 @@ int main(int argc, char **argv)
     }
 
     // Where one recomputation's time goes, over the first 50 staff-months: the reads, the
-    // plain computation, and the row's post (update statement and display texts).
+    // plain computation, and the row's post (update statement, display texts and the commit),
+    // in one transaction per day as RicalcolaGiorno runs them.
     double readMs = 0, computeMs = 0, postMs = 0;
     for (int p = 1; p <= std::min(50, kStaff); ++p) {
         dm.xqcQuadra->SetParam(QStringLiteral("IANAID"), p);
@@ -243,6 +245,8 @@ int main(int argc, char **argv)
         for (dm.xqcQuadra->First(); !dm.xqcQuadra->Eof(); dm.xqcQuadra->Next()) {
             QElapsedTimer s;
             s.start();
+            TQzTransaction tr(db);
+            tr.StartTransaction();
             const QDate d = dm.xqcQuadra->FieldByName(QStringLiteral("DQUGDATE")).toDate();
             const int q = dm.xqcQuadra->FieldByName(QStringLiteral("IQUGID")).toInt();
             const TZetDayValues v = ReadDayValues(p, d, q, false, db);
@@ -254,6 +258,7 @@ int main(int argc, char **argv)
             dm.xqcQuadra->Edit();
             dm.xqcQuadra->SetFieldByName(QStringLiteral("IQUGSALDO"), r.saldo);
             dm.xqcQuadra->Post();
+            tr.Commit();
             postMs += s.nsecsElapsed() / 1e6;
         }
     }
@@ -268,5 +273,14 @@ int main(int argc, char **argv)
     std::printf("share of a recomputation: reads %.1f%%, writes %.1f%% (SQL %.1f%%), plain computation %.2f%%\n",
                 100 * readMs / sampleMs, 100 * postMs / sampleMs, 100 * (readMs + postMs) / sampleMs,
                 100 * computeMs / sampleMs);
+    // BENCH_KEEP_DB names a file that receives a copy of the database (for reading plans).
+    const QString keep = qEnvironmentVariable("BENCH_KEEP_DB");
+    if (!keep.isEmpty()) {
+        dm.BindConnection(QString());
+        db.close();
+        QFile::remove(keep);
+        if (!QFile::copy(cfg.location, keep))
+            std::fprintf(stderr, "cannot copy the database to %s\n", qPrintable(keep));
+    }
     return checksum / kRounds == dbChecksum ? 0 : 2;
 }
