@@ -436,8 +436,9 @@ void TdmZetQuadra::CalcSaldo(int plus, bool ignoring, const QDate &date, int plu
 
 // ---- Saving the grid ----------------------------------------------------------------------
 
-void TdmZetQuadra::SalvaGriglia()
+bool TdmZetQuadra::SalvaGriglia()
 {
+    bool saved = false;
     const QSqlDatabase db = Connection();
     TQzTransaction tr(db);
     const QStringList names = QzSqlParamNames(DayRowUpdate);
@@ -458,11 +459,14 @@ void TdmZetQuadra::SalvaGriglia()
                 q.exec();
                 xqcQuadra->Next();
             }
-            tr.Commit();
+            if (!tr.Commit())
+                throw QzError(QStringLiteral("Salvataggio della griglia non riuscito."));
+            saved = true;
         }
     } catch (...) {
         reattach();
         throw;
     }
     reattach();
+    return saved;
 }

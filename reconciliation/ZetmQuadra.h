@@ -61,7 +61,9 @@ public:
     void CalcSaldo(int plus, bool ignoring, const QDate &date, int plusToBalance, int ignoringMinutes,
                    int iqugid, int type12Deducted = 0);
     // Writes every row of xqcQuadra in one transaction (nothing when it cannot start).
-    void SalvaGriglia();
+    // Writes every day row of the grid in one transaction; false when none could be started
+    // (nothing is written then). A failed write or commit throws and leaves nothing written.
+    bool SalvaGriglia();
 
     // Text of a minute from TOREMIN ("HH.MM"), negative values with a leading "-"; empty
     // when TOREMIN has no row for it.

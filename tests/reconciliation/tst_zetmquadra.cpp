@@ -419,12 +419,12 @@ private slots:
         {
             TQzTransaction outer(db);
             QVERIFY(outer.StartTransaction());
-            dm->SalvaGriglia();
+            QVERIFY(!dm->SalvaGriglia());  // and the caller is told
             outer.Commit();
         }
         QCOMPARE(scalar("SELECT COUNT(*) FROM TQUG_QUADGIORN WHERE IANAID = 1 AND IQUGOREUTILI = 1"), 31);
         QSignalSpy changed(dm->xqcQuadra, &QzQueryCollection::CurrentChanged);
-        dm->SalvaGriglia();
+        QVERIFY(dm->SalvaGriglia());
         QCOMPARE(storedDays(), computed);
         QVERIFY(dm->xqcQuadra->Eof());
         QCOMPARE(changed.count(), 1);
