@@ -359,10 +359,7 @@ bool TfmZetAcqTmb::SaveLog(const QString &fileName)
     text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
     if (!text.isEmpty())
         text += QStringLiteral("\r\n");
-    QByteArray out;
-    out.reserve(text.size());
-    for (QChar c : text)
-        out.append(c.unicode() < 256 ? char(c.unicode()) : '?');
+    const QByteArray out = TZetAcqTmbImport::EncodeWindows1252(text);
     return f.write(out) == out.size() && f.flush();
 }
 

@@ -84,6 +84,8 @@ public:
     // Lines of a terminal file: windows-1252 text, lines ending at CR, LF or CR LF.
     static QStringList SplitLines(const QByteArray &data);
     static QString DecodeWindows1252(const QByteArray &data);
+    // The reverse, for the saved log; a character the code page lacks becomes '?'.
+    static QByteArray EncodeWindows1252(const QString &text);
     // Drops the leading zeros of a terminal code, keeping its last character.
     static QString StripTerminalCode(const QString &code);
 

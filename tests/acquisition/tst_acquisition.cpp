@@ -151,6 +151,17 @@ class TestAcquisition : public QObject
     }
 
 private slots:
+    // Terminal files and the saved log use the Windows code page, both ways.
+    void windows1252RoundTrip()
+    {
+        const QString text = QStringLiteral("Già € “virgolette” – perché Œ");
+        const QByteArray bytes = TZetAcqTmbImport::EncodeWindows1252(text);
+        QCOMPARE(bytes.size(), text.size());
+        QCOMPARE(uchar(bytes.at(text.indexOf(QChar(0x20AC)))), uchar(0x80));
+        QCOMPARE(TZetAcqTmbImport::DecodeWindows1252(bytes), text);
+        QCOMPARE(TZetAcqTmbImport::EncodeWindows1252(QStringLiteral("日")), QByteArray("?"));
+    }
+
     void initTestCase()
     {
         QVERIFY(dir.isValid());
