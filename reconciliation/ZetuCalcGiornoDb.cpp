@@ -123,37 +123,15 @@ TZetDayValues TZetDayReader::Read(int ianaid, const QDate &date, int iqugid, boo
                 v.shiftEntries << TZetShiftEdge{q.value(0).toInt(), intOf(q.value(2))};
             if (!q.value(1).isNull())
                 v.shiftExits << TZetShiftEdge{q.value(1).toInt(), intOf(q.value(3))};
-            TZetShiftRuleRow s;
-            s.entry = intOf(q.value(0));
-            s.exit = intOf(q.value(1));
-            s.duration = intOf(q.value(4));
-            s.pause = intOf(q.value(5));
-            s.pauseMin = intOf(q.value(6));
-            s.pauseScaled = intOf(q.value(7));
-            s.pauseControl = intOf(q.value(8));
-            s.pauseAfter = intOf(q.value(9));
-            s.eveningControl = intOf(q.value(10));
-            s.nightControl = intOf(q.value(11));
-            s.giftAfter = intOf(q.value(12));
-            s.giftMinutes = intOf(q.value(13));
-            s.giftInProfile = intOf(q.value(14));
-            rows << s;
+            rows << ShiftRuleRowOf(q, 4);
         }
         q.finish();
         ComputeDayShiftRules(rows, v.rules);
     }
     {
         QSqlQuery &q = run(sClockIns, kClockIns, {{"IANAID", ianaid}, {"DDATE", date}});
-        while (q.next()) {
-            TZetClockIn c;
-            c.itmbiuqid = intOf(q.value(0));
-            c.ianabdgid = intOf(q.value(1));
-            c.hasMinute = !q.value(2).isNull();
-            c.minute = intOf(q.value(2));
-            c.verso = q.value(3).toString();
-            c.code = q.value(4).toString();
-            v.clockIns << c;
-        }
+        while (q.next())
+            v.clockIns << ClockInRowOf(q, false);
         q.finish();
         SortDayClockIns(v.clockIns);
     }
@@ -164,16 +142,7 @@ TZetDayValues TZetDayReader::Read(int ianaid, const QDate &date, int iqugid, boo
         QList<TZetJustificationRow> typed;
         QList<QPair<int, int>> type12;   // IGIUID, duration
         while (q.next()) {
-            TZetJustificationRow j;
-            j.igiuid = intOf(q.value(0));
-            j.duration = intOf(q.value(1));
-            j.allDay = intOf(q.value(2));
-            j.fromCause = intOf(q.value(3));
-            j.maxDuration = intOf(q.value(4));
-            j.fictitious = intOf(q.value(5));
-            j.ignoresProfile = intOf(q.value(6));
-            j.plusMinusBalance = intOf(q.value(7));
-            j.kind = intOf(q.value(8));
+            const TZetJustificationRow j = JustificationRowOf(q);
             if (intOf(q.value(9)) == 12)
                 type12 << qMakePair(j.igiuid, j.duration);
             if (q.value(10).isNull())
@@ -200,8 +169,7 @@ TZetDayValues TZetDayReader::Read(int ianaid, const QDate &date, int iqugid, boo
     {
         QSqlQuery &q = run(sProfile, kProfile, {{"IANAID", ianaid}, {"DQPFDATE", date}});
         if (q.next()) {
-            TZetProfileRow row{q.value(0), q.value(1), q.value(2), q.value(3),
-                               q.value(4), q.value(5), q.value(6), q.value(7)};
+            const TZetProfileRow row = ProfileRowOf(q);
             v.profile = ComputeDayProfile(&row);
         } else {
             v.profile = ComputeDayProfile(nullptr);
@@ -220,7 +188,7 @@ TZetDayValues TZetDayReader::Read(int ianaid, const QDate &date, int iqugid, boo
                 QSqlQuery &q = run(sFlexBands, kFlexBands, {{"IFLESID", e.flesId}});
                 QList<TZetFlexBand> bands;
                 while (q.next())
-                    bands << TZetFlexBand{intOf(q.value(0)), intOf(q.value(1)), intOf(q.value(2))};
+                    bands << FlexBandRowOf(q);
                 q.finish();
                 v.flexBands.insert(e.flesId, bands);
             }

@@ -9,6 +9,36 @@ int intOf(const QVariant &v) { return v.isNull() ? 0 : v.toInt(); }
 
 QVariant nullIfZero(int v) { return v > 0 ? QVariant(v) : QzTypedNull(QMetaType::Int); }
 
+using Values = std::initializer_list<QPair<const char *, QVariant>>;
+
+// Most readers here are one statement with a few named values.
+QzQuery withValues(const QSqlDatabase &db, const QString &sql, Values values)
+{
+    QzQuery q(db, sql);
+    for (const auto &v : values)
+        q.bind(QLatin1String(v.first), v.second);
+    return q;
+}
+
+// The first column of the first row as a number; 0 when there is none or it is null.
+int intScalar(const QSqlDatabase &db, const QString &sql, Values values)
+{
+    return intOf(withValues(db, sql, values).scalar(0));
+}
+
+void execWith(const QSqlDatabase &db, const QString &sql, Values values)
+{
+    withValues(db, sql, values).exec();
+}
+
+// The select opened, its rows to be read with next().
+QzQuery openWith(const QSqlDatabase &db, const QString &sql, Values values)
+{
+    QzQuery q = withValues(db, sql, values);
+    q.open();
+    return q;
+}
+
 int listInt(const QStringList &list, int i)
 {
     if (i < 0 || i >= list.size())
@@ -35,10 +65,8 @@ void loadShiftTimes(int ianaid, TZetShiftEdges &entries, TZetShiftEdges &exits, 
     if (onlyValidAssignments)
         sql += QStringLiteral(" AND (A.DEND IS NULL OR A.DEND >= :DDATE)");
     sql += QStringLiteral(" ORDER BY Q.IOREMININ");
-    QzQuery q(db, sql);
-    q.bind(QStringLiteral("IANAID"), ianaid);
-    q.bind(QStringLiteral("DDATE"), date);
-    q.open();
+    QzQuery q = openWith(db, sql,
+                         {{"IANAID", ianaid}, {"DDATE", date}});
     while (q.next()) {
         entries << TZetShiftEdge{intOf(q.value(0)), intOf(q.value(2))};
         exits << TZetShiftEdge{intOf(q.value(1)), intOf(q.value(3))};
@@ -68,22 +96,11 @@ QString dayClockInSql(bool withTypes)
 
 QList<TZetClockIn> readClockIns(int ianaid, const QDate &date, bool withTypes, const QSqlDatabase &db)
 {
-    QzQuery q(db, dayClockInSql(withTypes));
-    q.bind(QStringLiteral("IANAID"), ianaid);
-    q.bind(QStringLiteral("DDATE"), date);
-    q.open();
+    QzQuery q = openWith(db, dayClockInSql(withTypes),
+                         {{"IANAID", ianaid}, {"DDATE", date}});
     QList<TZetClockIn> rows;
-    while (q.next()) {
-        TZetClockIn c;
-        c.itmbiuqid = intOf(q.value(0));
-        c.ianabdgid = intOf(q.value(1));
-        c.hasMinute = !q.value(2).isNull();
-        c.minute = intOf(q.value(2));
-        c.verso = q.value(3).toString();
-        c.code = q.value(4).toString();
-        c.kind = intOf(q.value(5));
-        rows << c;
-    }
+    while (q.next())
+        rows << ClockInRowOf(q.raw(), true);
     SortDayClockIns(rows);
     return rows;
 }
@@ -91,59 +108,97 @@ QList<TZetClockIn> readClockIns(int ianaid, const QDate &date, bool withTypes, c
 void insertMarker(int iqugid, int ianabdgid, const QString &verso, const QDate &date, int minute,
                   const QSqlDatabase &db)
 {
-    QzQuery q(db, QStringLiteral(
+    execWith(db, QStringLiteral(
         "INSERT INTO TTMBIUQ (ITMBIUQID, IQUGID, IANABDGID, STMBQVERSO, DTMBQDATA, ITMBQORA, "
         "STMBQCASUALCODE, DINSERT) VALUES ((SELECT L_ICNTID FROM PYSETGETID('TTMBIUQ', 0)), "
         ":IQUGID, :IANABDGID, :STMBQVERSO, :DTMBQDATA, :ITMBQORA, '00000', "
-        "(SELECT SERVERDATE FROM PYGETSERVERTIMESTAMP))"));
-    q.bind(QStringLiteral("IQUGID"), nullIfZero(iqugid));
-    q.bind(QStringLiteral("IANABDGID"), nullIfZero(ianabdgid));
-    q.bind(QStringLiteral("STMBQVERSO"), verso);
-    q.bind(QStringLiteral("DTMBQDATA"), date);
-    q.bind(QStringLiteral("ITMBQORA"), minute);
-    q.exec();
+        "(SELECT SERVERDATE FROM PYGETSERVERTIMESTAMP))"),
+        {{"IQUGID", nullIfZero(iqugid)}, {"IANABDGID", nullIfZero(ianabdgid)}, {"STMBQVERSO", verso},
+         {"DTMBQDATA", date}, {"ITMBQORA", minute}});
 }
 
 } // namespace
+
+// ---- Rows of the day reads --------------------------------------------------------------
+
+TZetShiftRuleRow ShiftRuleRowOf(const QSqlQuery &q, int rulesFrom)
+{
+    TZetShiftRuleRow s;
+    s.entry = intOf(q.value(0));
+    s.exit = intOf(q.value(1));
+    s.duration = intOf(q.value(rulesFrom));
+    s.pause = intOf(q.value(rulesFrom + 1));
+    s.pauseMin = intOf(q.value(rulesFrom + 2));
+    s.pauseScaled = intOf(q.value(rulesFrom + 3));
+    s.pauseControl = intOf(q.value(rulesFrom + 4));
+    s.pauseAfter = intOf(q.value(rulesFrom + 5));
+    s.eveningControl = intOf(q.value(rulesFrom + 6));
+    s.nightControl = intOf(q.value(rulesFrom + 7));
+    s.giftAfter = intOf(q.value(rulesFrom + 8));
+    s.giftMinutes = intOf(q.value(rulesFrom + 9));
+    s.giftInProfile = intOf(q.value(rulesFrom + 10));
+    return s;
+}
+
+TZetClockIn ClockInRowOf(const QSqlQuery &q, bool withKind)
+{
+    TZetClockIn c;
+    c.itmbiuqid = intOf(q.value(0));
+    c.ianabdgid = intOf(q.value(1));
+    c.hasMinute = !q.value(2).isNull();
+    c.minute = intOf(q.value(2));
+    c.verso = q.value(3).toString();
+    c.code = q.value(4).toString();
+    if (withKind)
+        c.kind = intOf(q.value(5));
+    return c;
+}
+
+TZetJustificationRow JustificationRowOf(const QSqlQuery &q)
+{
+    TZetJustificationRow j;
+    j.igiuid = intOf(q.value(0));
+    j.duration = intOf(q.value(1));
+    j.allDay = intOf(q.value(2));
+    j.fromCause = intOf(q.value(3));
+    j.maxDuration = intOf(q.value(4));
+    j.fictitious = intOf(q.value(5));
+    j.ignoresProfile = intOf(q.value(6));
+    j.plusMinusBalance = intOf(q.value(7));
+    j.kind = intOf(q.value(8));
+    return j;
+}
+
+TZetProfileRow ProfileRowOf(const QSqlQuery &q)
+{
+    return TZetProfileRow{q.value(0), q.value(1), q.value(2), q.value(3),
+                          q.value(4), q.value(5), q.value(6), q.value(7)};
+}
+
+TZetFlexBand FlexBandRowOf(const QSqlQuery &q)
+{
+    return TZetFlexBand{intOf(q.value(0)), intOf(q.value(1)), intOf(q.value(2))};
+}
 
 // ---- Shifts, profile, justifications, lookups -------------------------------------------
 
 int ScheduledMinutesOfDay(int ianaid, const QDate &date, const QSqlDatabase &db)
 {
-    QzQuery q(db, QStringLiteral("SELECT COALESCE(SUM(Q.IQTUDURATA), 0) ") + QLatin1String(kDayShifts));
-    q.bind(QStringLiteral("IANAID"), ianaid);
-    q.bind(QStringLiteral("DDATE"), date);
-    return intOf(q.scalar(0));
+    return intScalar(db, QStringLiteral("SELECT COALESCE(SUM(Q.IQTUDURATA), 0) ") + QLatin1String(kDayShifts),
+                     {{"IANAID", ianaid}, {"DDATE", date}});
 }
 
 void ReadDayShiftRules(int ianaid, const QDate &date, TZetDayShiftRules &rules, const QSqlDatabase &db)
 {
-    QzQuery q(db, QStringLiteral(
+    QzQuery q = openWith(db, QStringLiteral(
         "SELECT Q.IOREMININ, Q.IOREMINOUT, Q.IQTUDURATA, Q.LQTUPAUSA, Q.IQTUPAUSAMIN, "
         "Q.LQTUPAUSASCALA, Q.LQTUCONTROLPAUSA, Q.IQTUPAUSADOPOORE, Q.LQTUCONTROLSERALE, "
         "Q.LQTUCONTROLNOTT, Q.IQTUGIFTAFTERMIN, Q.IQTUGIFTHOWMANYMIN, Q.LQTUGIFTINGPRFQUA ")
-        + QLatin1String(kDayShifts) + QStringLiteral(" ORDER BY Q.IOREMININ, Q.IQTUID"));
-    q.bind(QStringLiteral("IANAID"), ianaid);
-    q.bind(QStringLiteral("DDATE"), date);
-    q.open();
+        + QLatin1String(kDayShifts) + QStringLiteral(" ORDER BY Q.IOREMININ, Q.IQTUID"),
+                         {{"IANAID", ianaid}, {"DDATE", date}});
     QList<TZetShiftRuleRow> shifts;
-    while (q.next()) {
-        TZetShiftRuleRow s;
-        s.entry = intOf(q.value(0));
-        s.exit = intOf(q.value(1));
-        s.duration = intOf(q.value(2));
-        s.pause = intOf(q.value(3));
-        s.pauseMin = intOf(q.value(4));
-        s.pauseScaled = intOf(q.value(5));
-        s.pauseControl = intOf(q.value(6));
-        s.pauseAfter = intOf(q.value(7));
-        s.eveningControl = intOf(q.value(8));
-        s.nightControl = intOf(q.value(9));
-        s.giftAfter = intOf(q.value(10));
-        s.giftMinutes = intOf(q.value(11));
-        s.giftInProfile = intOf(q.value(12));
-        shifts << s;
-    }
+    while (q.next())
+        shifts << ShiftRuleRowOf(q.raw(), 2);
     ComputeDayShiftRules(shifts, rules);
 }
 
@@ -161,18 +216,15 @@ void LoadDayShiftTimesInAssignment(int ianaid, TZetShiftEdges &entries, TZetShif
 
 TZetDayProfile ReadDayProfile(int ianaid, const QDate &date, const QSqlDatabase &db)
 {
-    QzQuery q(db, QStringLiteral(
+    QzQuery q = openWith(db, QStringLiteral(
         "SELECT FIRST 1 P.LPRFQUASTRA, P.IPRFQUAMINSTRA, P.IPRFQUACSMIN, P.IPRFQUAPLUSNEG, "
         "P.LPRFTRENTASEIORA, P.IPRFQUANRMIN36ORA, P.LPRFSALDOADDGIU, P.LPRFQUANODNMIN "
         "FROM TQPF_QUADPRFQUA P JOIN TANAPRFQUA A ON A.IANAPRFQUAID = P.IANAPRFQUAID "
-        "WHERE P.IANAID = :IANAID AND P.DQPFDATE = :DQPFDATE ORDER BY P.IQPFID + 0"));
-    q.bind(QStringLiteral("IANAID"), ianaid);
-    q.bind(QStringLiteral("DQPFDATE"), date);
-    q.open();
+        "WHERE P.IANAID = :IANAID AND P.DQPFDATE = :DQPFDATE ORDER BY P.IQPFID + 0"),
+                         {{"IANAID", ianaid}, {"DQPFDATE", date}});
     if (!q.next())
         return ComputeDayProfile(nullptr);
-    TZetProfileRow row{q.value(0), q.value(1), q.value(2), q.value(3),
-                       q.value(4), q.value(5), q.value(6), q.value(7)};
+    const TZetProfileRow row = ProfileRowOf(q.raw());
     return ComputeDayProfile(&row);
 }
 
@@ -181,100 +233,71 @@ TZetDayJustifications SumDayJustifications(int iqugid, const QDate &date, int sc
 {
     // Only live justifications count; archived ones are neither summed nor rewritten. The
     // date only filters the day row's few rows ("+ 0": no date index).
-    QzQuery q(db, QStringLiteral(
+    QzQuery q = openWith(db, QStringLiteral(
         "SELECT G.IGIUID, G.IGIUDURATA, G.LALLGIORNO, G.LGIUFROMCAU, T.ITSAMAXDURATA, "
         "T.LTSAFITTIZIA, T.LTSAIGNORPRFQUA, T.LTSAPLUSMINSALDO, T.IPREASSID "
         "FROM TGIU_GIUSTIFIC G JOIN TTSA_TIPOSERASS T ON T.ITSAID = G.ITSAID "
         "WHERE G.IQUGID = :IQUGID AND G.DGIUDATE + 0 = :DGIUDATE AND G.DEND IS NULL AND G.DDELETE IS NULL "
-        "ORDER BY G.IGIUSEQ, G.IGIUID"));
-    q.bind(QStringLiteral("IQUGID"), iqugid);
-    q.bind(QStringLiteral("DGIUDATE"), date);
-    q.open();
+        "ORDER BY G.IGIUSEQ, G.IGIUID"),
+                         {{"IQUGID", iqugid}, {"DGIUDATE", date}});
     QList<TZetJustificationRow> rows;
-    while (q.next()) {
-        TZetJustificationRow j;
-        j.igiuid = intOf(q.value(0));
-        j.duration = intOf(q.value(1));
-        j.allDay = intOf(q.value(2));
-        j.fromCause = intOf(q.value(3));
-        j.maxDuration = intOf(q.value(4));
-        j.fictitious = intOf(q.value(5));
-        j.ignoresProfile = intOf(q.value(6));
-        j.plusMinusBalance = intOf(q.value(7));
-        j.kind = intOf(q.value(8));
-        rows << j;
-    }
+    while (q.next())
+        rows << JustificationRowOf(q.raw());
     const TZetDayJustifications sums = ComputeDayJustifications(rows, scheduledMinutes);
     for (const TZetDurationRewrite &w : sums.rewrites) {
-        QzQuery u(db, QStringLiteral("UPDATE TGIU_GIUSTIFIC SET IGIUDURATA = :IGIUDURATA WHERE IGIUID = :IGIUID"));
-        u.bind(QStringLiteral("IGIUDURATA"), w.duration);
-        u.bind(QStringLiteral("IGIUID"), w.igiuid);
-        u.exec();
+        execWith(db, QStringLiteral("UPDATE TGIU_GIUSTIFIC SET IGIUDURATA = :IGIUDURATA WHERE IGIUID = :IGIUID"),
+                 {{"IGIUDURATA", w.duration}, {"IGIUID", w.igiuid}});
     }
     return sums;
 }
 
 int WholeDayAbsenceJustification(int iqugid, const QDate &date, const QSqlDatabase &db)
 {
-    QzQuery q(db, QStringLiteral(
+    return intScalar(db, QStringLiteral(
         "SELECT FIRST 1 COALESCE(G.LALLGIORNO, 0) AS LALLGIORNO "
         "FROM TGIU_GIUSTIFIC G JOIN TTSA_TIPOSERASS T ON T.ITSAID = G.ITSAID "
         "WHERE G.IQUGID = :IQUGID AND G.DGIUDATE + 0 = :DGIUDATE AND G.DEND IS NULL AND G.DDELETE IS NULL "
         "AND T.IPREASSID = 2 AND COALESCE(T.LTSAFITTIZIA, 0) = 0 "
-        "ORDER BY 1 DESC"));
-    q.bind(QStringLiteral("IQUGID"), iqugid);
-    q.bind(QStringLiteral("DGIUDATE"), date);
-    return intOf(q.scalar(0));
+        "ORDER BY 1 DESC"), {{"IQUGID", iqugid}, {"DGIUDATE", date}});
 }
 
 int Type12JustificationMinutes(int iqugid, const QDate &date, const QSqlDatabase &db)
 {
-    QzQuery q(db, QStringLiteral(
+    return intScalar(db, QStringLiteral(
         "SELECT COALESCE(SUM(IGIUDURATA), 0) FROM TGIU_GIUSTIFIC "
         "WHERE IQUGID = :IQUGID AND DGIUDATE + 0 = :DGIUDATE AND ITSAID = 12 "
-        "AND DEND IS NULL AND DDELETE IS NULL"));
-    q.bind(QStringLiteral("IQUGID"), iqugid);
-    q.bind(QStringLiteral("DGIUDATE"), date);
-    return intOf(q.scalar(0));
+        "AND DEND IS NULL AND DDELETE IS NULL"), {{"IQUGID", iqugid}, {"DGIUDATE", date}});
 }
 
 int PersonBadgeId(int ianaid, const QSqlDatabase &db)
 {
-    QzQuery q(db, QStringLiteral(
-        "SELECT FIRST 1 IANABDGID FROM TANABDG WHERE IANAID = :IANAID ORDER BY IANABDGID"));
-    q.bind(QStringLiteral("IANAID"), ianaid);
-    return intOf(q.scalar(0));
+    return intScalar(db, QStringLiteral(
+        "SELECT FIRST 1 IANABDGID FROM TANABDG WHERE IANAID = :IANAID ORDER BY IANABDGID"),
+        {{"IANAID", ianaid}});
 }
 
 int PersonBadgeId(int ianaid, const QDate &date, const QSqlDatabase &db)
 {
     if (!date.isValid())
         return PersonBadgeId(ianaid, db);
-    QzQuery q(db, QStringLiteral(
+    const int id = intScalar(db, QStringLiteral(
         "SELECT FIRST 1 IANABDGID FROM TANABDG WHERE IANAID = :IANAID AND DDELETE IS NULL "
         "AND (DSTART IS NULL OR DSTART <= :DDATE) AND (DEND IS NULL OR DEND >= :DDATE) "
-        "ORDER BY DSTART DESC, IANABDGID DESC"));
-    q.bind(QStringLiteral("IANAID"), ianaid);
-    q.bind(QStringLiteral("DDATE"), date);
-    const int id = intOf(q.scalar(0));
+        "ORDER BY DSTART DESC, IANABDGID DESC"), {{"IANAID", ianaid}, {"DDATE", date}});
     return id > 0 ? id : PersonBadgeId(ianaid, db);
 }
 
 int AssignmentAtDate(int ianaid, const QDate &date, const QSqlDatabase &db)
 {
-    QzQuery q(db, QStringLiteral(
+    return intScalar(db, QStringLiteral(
         "SELECT FIRST 1 IANAOROID FROM TANAORO WHERE IANAID = :IANAID AND DSTART <= :DDATE "
-        "AND (DEND IS NULL OR DEND >= :DDATE) ORDER BY IANAOROID"));
-    q.bind(QStringLiteral("IANAID"), ianaid);
-    q.bind(QStringLiteral("DDATE"), date);
-    return intOf(q.scalar(0));
+        "AND (DEND IS NULL OR DEND >= :DDATE) ORDER BY IANAOROID"), {{"IANAID", ianaid}, {"DDATE", date}});
 }
 
 QString PersonName(int ianaid, const QSqlDatabase &db)
 {
-    QzQuery q(db, QStringLiteral("SELECT SANACOGNOME, SANANOME FROM TANA_ANAGRAFICHE WHERE IANAID = :IANAID"));
-    q.bind(QStringLiteral("IANAID"), ianaid);
-    q.open();
+    QzQuery q = openWith(db, QStringLiteral("SELECT SANACOGNOME, SANANOME FROM TANA_ANAGRAFICHE WHERE IANAID = :IANAID"),
+                         {{"IANAID", ianaid}});
     if (!q.next())
         return QString();
     QString text = q.value(0).toString();
@@ -294,16 +317,15 @@ QString MinuteText(int minute, const QSqlDatabase &db)
 
 QList<TZetFlexBand> ReadFlexBands(int iflesid, const QSqlDatabase &db)
 {
-    QzQuery q(db, QStringLiteral(
+    QzQuery q = openWith(db, QStringLiteral(
         "SELECT B.ITFLID, B.ITFFID, B.IFTADURATA FROM TFTA_FASCEFLESS B "
         "LEFT JOIN TFLES_FLESS F ON F.IFLESID = B.IFLESID "
         "WHERE B.IFLESID = :IFLESID AND F.DEND IS NULL "
-        "ORDER BY B.ITFFID, B.IFTAID"));
-    q.bind(QStringLiteral("IFLESID"), iflesid);
-    q.open();
+        "ORDER BY B.ITFFID, B.IFTAID"),
+                         {{"IFLESID", iflesid}});
     QList<TZetFlexBand> bands;
     while (q.next())
-        bands << TZetFlexBand{intOf(q.value(0)), intOf(q.value(1)), intOf(q.value(2))};
+        bands << FlexBandRowOf(q.raw());
     return bands;
 }
 
@@ -326,13 +348,11 @@ void PairCauseClockIns(int ianabdgid, const QDate &date, const QString &personNa
     toList.clear();
     codeList.clear();
     count = 0;
-    QzQuery q(db, QStringLiteral(
+    QzQuery q = openWith(db, QStringLiteral(
         "SELECT ITMBIUQID, ITMBQORA, STMBQCASUALCODE FROM TTMBIUQ "
         "WHERE IANABDGID = :IANABDGID AND DTMBQDATA = :DTMBQDATA AND DDELETE IS NULL AND DEND IS NULL "
-        "AND COALESCE(TRIM(STMBQCASUALCODE), '') <> '' ORDER BY ITMBQORA, ITMBIUQID"));
-    q.bind(QStringLiteral("IANABDGID"), ianabdgid);
-    q.bind(QStringLiteral("DTMBQDATA"), date);
-    q.open();
+        "AND COALESCE(TRIM(STMBQCASUALCODE), '') <> '' ORDER BY ITMBQORA, ITMBIUQID"),
+                         {{"IANABDGID", ianabdgid}, {"DTMBQDATA", date}});
     QList<TZetCauseClockIn> rows;
     while (q.next())
         rows << TZetCauseClockIn{intOf(q.value(0)), intOf(q.value(1)), q.value(2).toString()};
@@ -382,16 +402,12 @@ bool CauseJustificationExists(int iqugid, const QString &code, int fromMinute, c
     const int type = TsaIdOfCauseCode(code, db);
     if (type <= 0)
         return false;
-    QzQuery q(db, QStringLiteral(
+    return intScalar(db, QStringLiteral(
         "SELECT COUNT(*) FROM TGIU_GIUSTIFIC WHERE IQUGID = :IQUGID AND ITSAID = :ITSAID "
         "AND IOREMININ = :IOREMININ AND IOREMINOUT = :IOREMINOUT AND DGIUDATE = :DGIUDATE "
-        "AND DEND IS NULL AND DDELETE IS NULL"));
-    q.bind(QStringLiteral("IQUGID"), iqugid);
-    q.bind(QStringLiteral("ITSAID"), type);
-    q.bind(QStringLiteral("IOREMININ"), fromMinute);
-    q.bind(QStringLiteral("IOREMINOUT"), toMinute);
-    q.bind(QStringLiteral("DGIUDATE"), date);
-    return intOf(q.scalar(0)) > 0;
+        "AND DEND IS NULL AND DDELETE IS NULL"),
+        {{"IQUGID", iqugid}, {"ITSAID", type}, {"IOREMININ", fromMinute}, {"IOREMINOUT", toMinute},
+         {"DGIUDATE", date}}) > 0;
 }
 
 void InsertCauseJustification(int iqugid, const QString &code, int fromMinute, const QDate &date,
@@ -400,24 +416,18 @@ void InsertCauseJustification(int iqugid, const QString &code, int fromMinute, c
     const int type = TsaIdOfCauseCode(code, db);
     if (type <= 0)
         return;
-    QzQuery m(db, QStringLiteral("SELECT ITSAMAXDURATA FROM TTSA_TIPOSERASS WHERE ITSAID = :ITSAID"));
-    m.bind(QStringLiteral("ITSAID"), type);
-    const int maxDuration = intOf(m.scalar(0));
+    const int maxDuration = intScalar(
+        db, QStringLiteral("SELECT ITSAMAXDURATA FROM TTSA_TIPOSERASS WHERE ITSAID = :ITSAID"), {{"ITSAID", type}});
     int duration = toMinute - fromMinute;
     if (maxDuration != 0 && maxDuration < duration)
         duration = maxDuration;
-    QzQuery q(db, QStringLiteral(
+    execWith(db, QStringLiteral(
         "INSERT INTO TGIU_GIUSTIFIC (IGIUID, ITSAID, IQUGID, IOREMININ, IOREMINOUT, IGIUDURATA, "
         "DGIUDATE, DINSERT, LGIUFROMCAU) VALUES ((SELECT L_ICNTID FROM PYSETGETID('TGIU_GIUSTIFIC', 0)), "
         ":ITSAID, :IQUGID, :IOREMININ, :IOREMINOUT, :IGIUDURATA, :DGIUDATE, "
-        "(SELECT SERVERDATE FROM PYGETSERVERTIMESTAMP), 1)"));
-    q.bind(QStringLiteral("ITSAID"), type);
-    q.bind(QStringLiteral("IQUGID"), iqugid);
-    q.bind(QStringLiteral("IOREMININ"), fromMinute);
-    q.bind(QStringLiteral("IOREMINOUT"), toMinute);
-    q.bind(QStringLiteral("IGIUDURATA"), duration);
-    q.bind(QStringLiteral("DGIUDATE"), date);
-    q.exec();
+        "(SELECT SERVERDATE FROM PYGETSERVERTIMESTAMP), 1)"),
+        {{"ITSAID", type}, {"IQUGID", iqugid}, {"IOREMININ", fromMinute}, {"IOREMINOUT", toMinute},
+         {"IGIUDURATA", duration}, {"DGIUDATE", date}});
 }
 
 int TsaIdOfCauseCode(const QString &code, const QSqlDatabase &db)
@@ -435,24 +445,17 @@ int TsaIdOfCauseCode(const QString &code, const QSqlDatabase &db)
 
 int FindDayRowId(int ianaid, const QDate &date, const QSqlDatabase &db)
 {
-    QzQuery q(db, QStringLiteral(
+    return intScalar(db, QStringLiteral(
         "SELECT FIRST 1 IQUGID FROM TQUG_QUADGIORN WHERE IANAID = :IANAID AND DQUGDATE = :DQUGDATE "
-        "AND DEND IS NULL AND DDELETE IS NULL ORDER BY IQUGID"));
-    q.bind(QStringLiteral("IANAID"), ianaid);
-    q.bind(QStringLiteral("DQUGDATE"), date);
-    return intOf(q.scalar(0));
+        "AND DEND IS NULL AND DDELETE IS NULL ORDER BY IQUGID"), {{"IANAID", ianaid}, {"DQUGDATE", date}});
 }
 
 int CountDayJustificationsOfType(int ianaid, int itsaid, const QDate &date, const QSqlDatabase &db)
 {
-    QzQuery q(db, QStringLiteral(
+    return intScalar(db, QStringLiteral(
         "SELECT COUNT(*) FROM TGIU_GIUSTIFIC G JOIN TQUG_QUADGIORN Q ON Q.IQUGID = G.IQUGID "
         "WHERE Q.IANAID = :IANAID AND G.ITSAID = :ITSAID AND G.DGIUDATE = :DGIUDATE "
-        "AND G.DEND IS NULL AND G.DDELETE IS NULL"));
-    q.bind(QStringLiteral("IANAID"), ianaid);
-    q.bind(QStringLiteral("ITSAID"), itsaid);
-    q.bind(QStringLiteral("DGIUDATE"), date);
-    return intOf(q.scalar(0));
+        "AND G.DEND IS NULL AND G.DDELETE IS NULL"), {{"IANAID", ianaid}, {"ITSAID", itsaid}, {"DGIUDATE", date}});
 }
 
 void InsertType12Justification(int ianaid, int iqugid, int minutes, const QDate &date,
@@ -460,14 +463,11 @@ void InsertType12Justification(int ianaid, int iqugid, int minutes, const QDate 
 {
     if (CountDayJustificationsOfType(ianaid, 12, date, db) != 0)
         return;
-    QzQuery q(db, QStringLiteral(
+    execWith(db, QStringLiteral(
         "INSERT INTO TGIU_GIUSTIFIC (IGIUID, ITSAID, IQUGID, IGIUDURATA, DGIUDATE, LALLGIORNO, DINSERT) "
         "VALUES ((SELECT L_ICNTID FROM PYSETGETID('TGIU_GIUSTIFIC', 0)), 12, :IQUGID, :IGIUDURATA, "
-        ":DGIUDATE, 0, (SELECT SERVERDATE FROM PYGETSERVERTIMESTAMP))"));
-    q.bind(QStringLiteral("IQUGID"), iqugid);
-    q.bind(QStringLiteral("IGIUDURATA"), minutes);
-    q.bind(QStringLiteral("DGIUDATE"), date);
-    q.exec();
+        ":DGIUDATE, 0, (SELECT SERVERDATE FROM PYGETSERVERTIMESTAMP))"),
+        {{"IQUGID", iqugid}, {"IGIUDURATA", minutes}, {"DGIUDATE", date}});
 }
 
 // ---- Clock-ins of a day -----------------------------------------------------------------
@@ -569,11 +569,8 @@ TPeriodi LoadAssignmentPeriods(int ianaid, const QDate &rangeStart, const QDate 
         "ORDER BY 3, 1")
         .arg(yearMonthOf("AO.DSTART"), yearMonthOf("O.DSTART"), yearMonthOf("AO.DEND"),
              yearMonthOf("O.DEND"));
-    QzQuery q(db, sql);
-    q.bind(QStringLiteral("IANAID"), ianaid);
-    q.bind(QStringLiteral("MESE"), rangeStart.month());
-    q.bind(QStringLiteral("ANNO"), rangeStart.year());
-    q.open();
+    QzQuery q = openWith(db, sql,
+                         {{"IANAID", ianaid}, {"MESE", rangeStart.month()}, {"ANNO", rangeStart.year()}});
     TPeriodi periods;
     try {
         while (q.next()) {
@@ -596,25 +593,16 @@ TPeriodi LoadAssignmentPeriods(int ianaid, const QDate &rangeStart, const QDate 
 
 int PersonProfileId(int ianaid, const QSqlDatabase &db)
 {
-    QzQuery q(db, QStringLiteral("SELECT FIRST 1 IANAPRFQUAID FROM TANAPRFQUA WHERE IANAID = :IANAID"));
-    q.bind(QStringLiteral("IANAID"), ianaid);
-    return intOf(q.scalar(0));
+    return intScalar(db, QStringLiteral("SELECT FIRST 1 IANAPRFQUAID FROM TANAPRFQUA WHERE IANAID = :IANAID"),
+                     {{"IANAID", ianaid}});
 }
 
 void CopyTimetableShifts(int ianaoroid, int iorderinit, const QDate &rangeStart, const QDate &rangeEnd,
                          const QSqlDatabase &db)
 {
-    {
-        QzQuery q(db, QStringLiteral(
-            "EXECUTE PROCEDURE PZET_COPIATUR(:IORDERINIT, :QDEND, :QDSTART, :IANAOROID)"));
-        q.bind(QStringLiteral("IORDERINIT"), iorderinit);
-        q.bind(QStringLiteral("QDEND"), rangeEnd);
-        q.bind(QStringLiteral("QDSTART"), rangeStart);
-        q.bind(QStringLiteral("IANAOROID"), ianaoroid);
-        q.exec();
-    }
-    QzQuery cal(db, QStringLiteral("SELECT FIRST 1 LQAPUSECALENDAR FROM TQAP_QUAPARAM ORDER BY IQAPID"));
-    if (intOf(cal.scalar(0)) == 1)
+    execWith(db, QStringLiteral("EXECUTE PROCEDURE PZET_COPIATUR(:IORDERINIT, :QDEND, :QDSTART, :IANAOROID)"),
+             {{"IORDERINIT", iorderinit}, {"QDEND", rangeEnd}, {"QDSTART", rangeStart}, {"IANAOROID", ianaoroid}});
+    if (intScalar(db, QStringLiteral("SELECT FIRST 1 LQAPUSECALENDAR FROM TQAP_QUAPARAM ORDER BY IQAPID"), {}) == 1)
         DeleteHolidayShifts(ianaoroid, rangeStart, rangeEnd, db);
     if (!reportRunning())
         SplitShiftsAtMidnight(ianaoroid, rangeStart, rangeEnd, db);
@@ -692,26 +680,18 @@ void SplitShiftsAtMidnight(int ianaoroid, const QDate &rangeStart, const QDate &
     if (!rangeStart.isValid() || !rangeEnd.isValid() || rangeEnd < rangeStart)
         return;
     // Tails of an earlier split are written again below, never twice.
-    {
-        QzQuery q(db, QStringLiteral(
-            "DELETE FROM TQTU_QUADTURNI WHERE IANAOROID = :IANAOROID AND DQTUDATE >= :DSTART "
-            "AND DQTUDATE <= :DEND AND LQTUCODA = 1"));
-        q.bind(QStringLiteral("IANAOROID"), ianaoroid);
-        q.bind(QStringLiteral("DSTART"), rangeStart);
-        q.bind(QStringLiteral("DEND"), rangeEnd);
-        q.exec();
-    }
+    execWith(db, QStringLiteral(
+        "DELETE FROM TQTU_QUADTURNI WHERE IANAOROID = :IANAOROID AND DQTUDATE >= :DSTART "
+        "AND DQTUDATE <= :DEND AND LQTUCODA = 1"),
+        {{"IANAOROID", ianaoroid}, {"DSTART", rangeStart}, {"DEND", rangeEnd}});
     QList<TZetSplitRow> rows;
     {
-        QzQuery q(db, QStringLiteral(
+        QzQuery q = openWith(db, QStringLiteral(
             "SELECT IQTUID, DQTUDATE, IOREMININ, IOREMINOUT, ITURID, ITSAID, IQTUDURATA "
             "FROM TQTU_QUADTURNI WHERE IANAOROID = :IANAOROID AND DQTUDATE >= :DPREV "
             "AND DQTUDATE <= :DEND AND DEND IS NULL AND DDELETE IS NULL AND COALESCE(LQTUCODA, 0) = 0 "
-            "ORDER BY DQTUDATE, IOREMININ, IQTUID"));
-        q.bind(QStringLiteral("IANAOROID"), ianaoroid);
-        q.bind(QStringLiteral("DPREV"), rangeStart.addDays(-1));
-        q.bind(QStringLiteral("DEND"), rangeEnd);
-        q.open();
+            "ORDER BY DQTUDATE, IOREMININ, IQTUID"),
+                             {{"IANAOROID", ianaoroid}, {"DPREV", rangeStart.addDays(-1)}, {"DEND", rangeEnd}});
         while (q.next()) {
             TZetSplitRow r;
             r.iqtuid = intOf(q.value(0));
@@ -760,20 +740,14 @@ void SplitShiftsAtMidnight(int ianaoroid, const QDate &rangeStart, const QDate &
 
 void CopyQuaProfile(int ianaprfquaid, const QDate &rangeStart, const QDate &rangeEnd, const QSqlDatabase &db)
 {
-    QzQuery q(db, QStringLiteral("EXECUTE PROCEDURE PZET_COPIAPRFQUA(:QDEND, :QDSTART, :IANAPRFQUAID_SEL)"));
-    q.bind(QStringLiteral("QDEND"), rangeEnd);
-    q.bind(QStringLiteral("QDSTART"), rangeStart);
-    q.bind(QStringLiteral("IANAPRFQUAID_SEL"), ianaprfquaid);
-    q.exec();
+    execWith(db, QStringLiteral("EXECUTE PROCEDURE PZET_COPIAPRFQUA(:QDEND, :QDSTART, :IANAPRFQUAID_SEL)"),
+             {{"QDEND", rangeEnd}, {"QDSTART", rangeStart}, {"IANAPRFQUAID_SEL", ianaprfquaid}});
 }
 
 void FillQuadra(int ianaid, const QDate &rangeStart, const QDate &rangeEnd, const QSqlDatabase &db)
 {
-    QzQuery q(db, QStringLiteral("EXECUTE PROCEDURE PZET_FILLQUADRA(:DEND, :DSTART, :IANAID)"));
-    q.bind(QStringLiteral("DEND"), rangeEnd);
-    q.bind(QStringLiteral("DSTART"), rangeStart);
-    q.bind(QStringLiteral("IANAID"), ianaid);
-    q.exec();
+    execWith(db, QStringLiteral("EXECUTE PROCEDURE PZET_FILLQUADRA(:DEND, :DSTART, :IANAID)"),
+             {{"DEND", rangeEnd}, {"DSTART", rangeStart}, {"IANAID", ianaid}});
 }
 
 bool CopyClockInsOfRange(int ianaid, const QDate &rangeStart, const QDate &rangeEnd, const QSqlDatabase &db)
@@ -789,7 +763,7 @@ bool CopyClockInsOfDay(int ianaid, const QDate &date, const QSqlDatabase &db)
     try {
         // Every badge assignment of the person that covers the date's school year: each raw
         // clock-in carries its own assignment, so two badges in one year both keep theirs.
-        QzQuery q(db, QStringLiteral(
+        QzQuery q = openWith(db, QStringLiteral(
             "SELECT T.ITMBID, U.ITMBIUQID FROM TANABDG B "
             "INNER JOIN TANA_ANAGRAFICHE A ON A.IANAID = B.IANAID "
             "INNER JOIN TTMB_TIMBRATURE T ON T.IANABDGID = B.IANABDGID "
@@ -802,10 +776,8 @@ bool CopyClockInsOfDay(int ianaid, const QDate &date, const QSqlDatabase &db)
             "AND (B.DEND IS NULL OR "
             "  (SELECT Y.IANSID FROM TANS_ANNISCOLAST Y WHERE B.DEND BETWEEN Y.DANSINIZIO AND Y.DANSFINE) "
             "  >= (SELECT Y.IANSID FROM TANS_ANNISCOLAST Y WHERE :DDATE BETWEEN Y.DANSINIZIO AND Y.DANSFINE)) "
-            "ORDER BY T.ITMBID"));
-        q.bind(QStringLiteral("IANAID"), ianaid);
-        q.bind(QStringLiteral("DDATE"), date);
-        q.open();
+            "ORDER BY T.ITMBID"),
+                             {{"IANAID", ianaid}, {"DDATE", date}});
         QList<int> missing;
         while (q.next())
             if (!q.value(0).isNull() && q.value(1).isNull())
@@ -825,11 +797,8 @@ bool CopyClockInsOfDay(int ianaid, const QDate &date, const QSqlDatabase &db)
 
 void SetInOutClockIns(int ianaid, const QDate &rangeStart, const QDate &rangeEnd, const QSqlDatabase &db)
 {
-    QzQuery q(db, QStringLiteral("EXECUTE PROCEDURE PZET_SETEUTMBIUQ(:IANAID, :DEND, :DSTART)"));
-    q.bind(QStringLiteral("IANAID"), ianaid);
-    q.bind(QStringLiteral("DEND"), rangeEnd);
-    q.bind(QStringLiteral("DSTART"), rangeStart);
-    q.exec();
+    execWith(db, QStringLiteral("EXECUTE PROCEDURE PZET_SETEUTMBIUQ(:IANAID, :DEND, :DSTART)"),
+             {{"IANAID", ianaid}, {"DEND", rangeEnd}, {"DSTART", rangeStart}});
 }
 
 void CopyDayShiftsFromRotation(int ianaid, const QDate &date, const QSqlDatabase &db)
@@ -854,9 +823,7 @@ void CopyDayShiftsFromRotation(int ianaid, const QDate &date, const QSqlDatabase
 
 int YearMonthOfDate(const QDate &date, const QSqlDatabase &db)
 {
-    QzQuery q(db, QStringLiteral("SELECT IANNOMESID FROM PZET_GETANNOMES(:DDATE)"));
-    q.bind(QStringLiteral("DDATE"), date);
-    return intOf(q.scalar(0));
+    return intScalar(db, QStringLiteral("SELECT IANNOMESID FROM PZET_GETANNOMES(:DDATE)"), {{"DDATE", date}});
 }
 
 TZetMonthPreparation PrepareMonthQuadrature(int ianaid, const QDate &monthStart, const QDate &monthEnd,

@@ -1,6 +1,7 @@
 #pragma once
 #include <QDate>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QString>
 #include <QStringList>
 #include "reconciliation/ZetuQuadraCalc.h"
@@ -11,6 +12,22 @@
 // Day readers of the reconciliation: each reads its rows on the given connection (the
 // global one by default) and hands them to the computation of ZetuQuadraCalc.
 // Database errors propagate as QzError.
+
+// ---- Rows of the day reads --------------------------------------------------------------
+// The current row of a day select, as these readers and the day reader (ZetuCalcGiornoDb)
+// both read it; null columns read as 0.
+
+// Entry and exit at columns 0 and 1, IQTUDURATA ... LQTUGIFTINGPRFQUA (eleven) from rulesFrom.
+TZetShiftRuleRow ShiftRuleRowOf(const QSqlQuery &q, int rulesFrom);
+// ITMBIUQID, IANABDGID, ITMBQORA, STMBQVERSO, STMBQCASUALCODE; IPREASSID at 5 when withKind.
+TZetClockIn ClockInRowOf(const QSqlQuery &q, bool withKind);
+// IGIUID, IGIUDURATA, LALLGIORNO, LGIUFROMCAU, ITSAMAXDURATA, LTSAFITTIZIA, LTSAIGNORPRFQUA,
+// LTSAPLUSMINSALDO, IPREASSID.
+TZetJustificationRow JustificationRowOf(const QSqlQuery &q);
+// The eight profile columns, LPRFQUASTRA ... LPRFQUANODNMIN, as read.
+TZetProfileRow ProfileRowOf(const QSqlQuery &q);
+// ITFLID, ITFFID, IFTADURATA.
+TZetFlexBand FlexBandRowOf(const QSqlQuery &q);
 
 // ---- Shifts, profile, justifications, lookups -------------------------------------------
 

@@ -16,9 +16,12 @@
 #include "suite/QzError.h"
 #include "suite/QzSchema.h"
 #include "suite/QzSql.h"
+#include "bench/common/BenchUtil.h"
 
 namespace
 {
+using BenchUtil::newDatabase;
+
 constexpr int kRecords = 100000;
 constexpr int kBadges = 500;
 
@@ -29,15 +32,6 @@ struct Rec
     int minute;
     bool exit;
 };
-
-QzDbConfig newDatabase(const QString &dir, const QString &name)
-{
-    QzDbConfig cfg;
-    cfg.location = dir + QLatin1Char('/') + name;
-    cfg.user = QStringLiteral("SYSDBA");
-    QzSchema::CreateDatabase(cfg);
-    return cfg;
-}
 
 void seedBadges(const QSqlDatabase &db)
 {

@@ -18,8 +18,11 @@
 #include "suite/QzSchema.h"
 #include "suite/QzSql.h"
 #include "suite/QzTransaction.h"
+#include "bench/common/BenchUtil.h"
 
 namespace {
+
+using namespace BenchUtil;
 
 // BENCH_STAFF overrides the number of staff-months (for a quick run).
 const int kStaff = qEnvironmentVariableIsSet("BENCH_STAFF") ? qEnvironmentVariableIntValue("BENCH_STAFF") : 500;
@@ -29,14 +32,6 @@ const int kEdges[4] = {480, 720, 780, 1020};
 
 // Deterministic spread of a clock-in around its edge: -20..+20 minutes.
 int offset(int person, int day, int k) { return int((person * 7919u + day * 104729u + k * 31u) % 41u) - 20; }
-
-void execOrDie(QSqlQuery &q)
-{
-    if (!q.exec()) {
-        std::fprintf(stderr, "%s\n", qPrintable(q.lastError().text()));
-        std::exit(1);
-    }
-}
 
 bool weekday(const QDate &d) { return d.dayOfWeek() <= 5; }
 
@@ -155,14 +150,6 @@ TZetDayValues memoryDay(int p, const QDate &d)
     return v;
 }
 
-double median(QList<double> v)
-{
-    if (v.isEmpty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    return v.at(v.size() / 2);
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -187,22 +174,9 @@ int main(int argc, char **argv)
     // ---- The database ----
     QTemporaryDir dir;
     QzDbConfig cfg;
-    cfg.location = dir.path() + QStringLiteral("/bench.fdb");
-    cfg.user = QStringLiteral("SYSDBA");
-    try {
-        QzSchema::CreateDatabase(cfg);
-    } catch (const QzError &e) {
-        std::fprintf(stderr, "%s\n", qPrintable(e.message()));
+    QSqlDatabase db;
+    if (!openNewDatabase(dir.path(), QStringLiteral("bench.fdb"), QStringLiteral("bench"), cfg, db))
         return 1;
-    }
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), QStringLiteral("bench"));
-    db.setDatabaseName(cfg.databasePath());
-    db.setUserName(cfg.user);
-    db.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=UTF8"));
-    if (!db.open()) {
-        std::fprintf(stderr, "%s\n", qPrintable(db.lastError().text()));
-        return 1;
-    }
     t.restart();
     fixture(db);
     const double fixtureS = t.nsecsElapsed() / 1e9;
@@ -267,8 +241,7 @@ int main(int argc, char **argv)
     std::printf("staff-months: %d, days: %lld (fixture written in %.1f s)\n", kStaff, (long long)days.size(), fixtureS);
     std::printf("plain computation:        %12.0f days/s  (%d rounds, checksum %ld)\n", plainRate, kRounds, checksum / kRounds);
     std::printf("RicalcolaGiorno (db):     %12.0f days/s  median %.3f ms, p90 %.3f ms per day (checksum %ld)\n",
-                dbDays / (dbTotalMs / 1000.0), median(perDay),
-                [&] { QList<double> s = perDay; std::sort(s.begin(), s.end()); return s.isEmpty() ? 0.0 : s.at(s.size() * 9 / 10); }(),
+                dbDays / (dbTotalMs / 1000.0), median(perDay), percentile(perDay, 9, 10),
                 dbChecksum);
     std::printf("share of a recomputation: reads %.1f%%, writes %.1f%% (SQL %.1f%%), plain computation %.2f%%\n",
                 100 * readMs / sampleMs, 100 * postMs / sampleMs, 100 * (readMs + postMs) / sampleMs,

@@ -16,20 +16,15 @@
 #include "suite/QzSchema.h"
 #include "suite/QzSql.h"
 #include "suite/QzTransaction.h"
+#include "bench/common/BenchUtil.h"
 
 namespace {
+
+using namespace BenchUtil;
 
 constexpr int kStaff = 200;
 const QDate kFrom(2024, 3, 1);
 const QDate kTo(2024, 3, 31);
-
-void execOrDie(QSqlQuery &q)
-{
-    if (!q.exec()) {
-        std::fprintf(stderr, "%s\n", qPrintable(q.lastError().text()));
-        std::exit(1);
-    }
-}
 
 void fixture(const QSqlDatabase &db)
 {
@@ -141,22 +136,9 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
     QzDbConfig cfg;
-    cfg.location = dir.path() + QStringLiteral("/bench.fdb");
-    cfg.user = QStringLiteral("SYSDBA");
-    try {
-        QzSchema::CreateDatabase(cfg);
-    } catch (const QzError &e) {
-        std::fprintf(stderr, "%s\n", qPrintable(e.message()));
+    QSqlDatabase db;
+    if (!openNewDatabase(dir.path(), QStringLiteral("bench.fdb"), QStringLiteral("bench"), cfg, db))
         return 1;
-    }
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), QStringLiteral("bench"));
-    db.setDatabaseName(cfg.databasePath());
-    db.setUserName(cfg.user);
-    db.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=UTF8"));
-    if (!db.open()) {
-        std::fprintf(stderr, "%s\n", qPrintable(db.lastError().text()));
-        return 1;
-    }
     fixture(db);
 
     // Steps 1 to 6 first, then step 7 alone (the justifications read each day again).

@@ -15,21 +15,15 @@
 #include "suite/QzMessageDlg.h"
 #include "suite/QzSql.h"
 #include "tests/support/TestDb.h"
+#include "tests/support/TestFixtures.h"
 
 // The flexibility window with its bands, and the read-only band kinds.
-class TestFles : public QObject
+class TestFles : public QObject, TMasterDataFixture
 {
     Q_OBJECT
-    TdmZETConn *m_conn = nullptr;
-    QzScriptedPrompter m_prompter;
-    std::unique_ptr<QzPrompterScope> m_scope;
-    std::unique_ptr<QWidget> m_window;
     TfrZETFles *ff = nullptr;
     TfrZETFasceFless *fb = nullptr;
 
-    QSqlDatabase db() const { return qqoQzGlobConn(); }
-    void exec(const QString &sql) { QzExecSql(db(), sql); }
-    int count(const QString &sql) { return QzQuery(db(), sql).scalar(0).toInt(); }
     QzQueryCollection *bands() const { return dmZETOrari->xqcFasceFless; }
     // Flexibility 10 with a "before" band of 10 and an "after" band of 15; flexibility 11 without bands.
     void flexibilities()
@@ -45,17 +39,13 @@ class TestFles : public QObject
 private slots:
     void init()
     {
-        m_conn = new TdmZETConn;
-        QVERIFY2(TestDb::openConnection(*m_conn), qPrintable(m_conn->LastError()));
-        dmZETOrari = new TdmZETOrari(nullptr);
-        dmZETOrari->DataModuleCreate();
+        QString error;
+        QVERIFY2(openConnection(&error), qPrintable(error));
+        createOrari();
         dmZetTab = new TdmZetTab(nullptr);
         dmZetTab->DataModuleCreate();
-        m_prompter.clear();
-        m_scope = std::make_unique<QzPrompterScope>(&m_prompter);
-        m_window.reset(QzClassRegistry::instance().Create(QStringLiteral("TfmZetFles"), nullptr));
-        QVERIFY(qobject_cast<TfmZETFles *>(m_window.get()));
-        m_window->show();
+        scriptPrompts();
+        QVERIFY(qobject_cast<TfmZETFles *>(openWindow(QStringLiteral("TfmZetFles"))));
         ff = m_window->findChild<TfrZETFles *>("frZETFles1");
         fb = m_window->findChild<TfrZETFasceFless *>("frZETFasceFless1");
         QVERIFY(ff && fb);
@@ -63,13 +53,9 @@ private slots:
     void cleanup()
     {
         m_window.reset();
-        m_scope.reset();
         delete dmZetTab;
         dmZetTab = nullptr;
-        delete dmZETOrari;
-        dmZETOrari = nullptr;
-        delete m_conn;
-        m_conn = nullptr;
+        tearDown();
     }
 
     void window()

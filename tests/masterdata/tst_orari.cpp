@@ -18,23 +18,17 @@
 #include "suite/QzSchema.h"
 #include "suite/QzSql.h"
 #include "tests/support/TestDb.h"
+#include "tests/support/TestFixtures.h"
 
 // The timetables window: timetables, clone, weeks in rotation order, the weekday tree with
 // its dialogs, and the weekly minutes.
-class TestOrari : public QObject
+class TestOrari : public QObject, TMasterDataFixture
 {
     Q_OBJECT
-    TdmZETConn *m_conn = nullptr;
-    QzScriptedPrompter m_prompter;
-    std::unique_ptr<QzPrompterScope> m_scope;
-    std::unique_ptr<QWidget> m_window;
     TfmZetOrari *fm = nullptr;
     TfrZetOrari *fo = nullptr;
     TfrZetSett *fs = nullptr;
 
-    QSqlDatabase db() const { return qqoQzGlobConn(); }
-    void exec(const QString &sql) { QzExecSql(db(), sql); }
-    int count(const QString &sql) { return QzQuery(db(), sql).scalar(0).toInt(); }
     QString text(const QString &sql) { return QzQuery(db(), sql).scalar().toString(); }
     QString column(const QString &sql)
     {
@@ -116,34 +110,25 @@ class TestOrari : public QObject
 private slots:
     void init()
     {
-        m_conn = new TdmZETConn;
-        QVERIFY2(TestDb::openConnection(*m_conn), qPrintable(m_conn->LastError()));
-        dmZETOrari = new TdmZETOrari(nullptr);
-        dmZETOrari->DataModuleCreate();
+        QString error;
+        QVERIFY2(openConnection(&error), qPrintable(error));
+        createOrari();
         exec("INSERT INTO TTUR_TURNI (ITURID, STURCOD, STURSDESC, STURLDESC, IOREMININ, IOREMINOUT, ITURDURATA, ITSAID) "
              "VALUES (1, 'M', 'Mattina', 'Mattina', 480, 840, 360, 1)");
         exec("INSERT INTO TTUR_TURNI (ITURID, STURCOD, STURSDESC, STURLDESC, IOREMININ, IOREMINOUT, ITURDURATA, ITSAID) "
              "VALUES (2, 'R', 'Rientro', 'Rientro', 870, 1050, 180, 1)");
         exec("INSERT INTO TTUR_TURNI (ITURID, STURCOD, STURSDESC, STURLDESC, IOREMININ, IOREMINOUT, ITURDURATA, ITSAID) "
              "VALUES (3, 'N', 'Notte', 'Notte', 1320, 360, 480, 1)");
-        m_prompter.clear();
-        m_scope = std::make_unique<QzPrompterScope>(&m_prompter);
+        scriptPrompts();
         // the catalogue stores the class name in another letter case
-        m_window.reset(QzClassRegistry::instance().Create(QStringLiteral("TfmZETOrari"), nullptr));
-        fm = qobject_cast<TfmZetOrari *>(m_window.get());
+        fm = qobject_cast<TfmZetOrari *>(openWindow(QStringLiteral("TfmZETOrari")));
         QVERIFY(fm);
-        m_window->show();
         fo = fm->frOrari1;
         fs = fm->frZetSett1;
     }
     void cleanup()
     {
-        m_window.reset();
-        m_scope.reset();
-        delete dmZETOrari;
-        dmZETOrari = nullptr;
-        delete m_conn;
-        m_conn = nullptr;
+        tearDown();
     }
 
     void window()

@@ -12,19 +12,14 @@
 #include "suite/QzSearchForm.h"
 #include "suite/QzSql.h"
 #include "tests/support/TestDb.h"
+#include "tests/support/TestFixtures.h"
 
 // The reconciliation profiles window: ranges, dependent options and list texts.
-class TestPrfQua : public QObject
+class TestPrfQua : public QObject, TMasterDataFixture
 {
     Q_OBJECT
-    TdmZETConn *m_conn = nullptr;
-    QzScriptedPrompter m_prompter;
-    std::unique_ptr<QzPrompterScope> m_scope;
-    std::unique_ptr<QWidget> m_window;
     TfrZETPrfQua *fr = nullptr;
 
-    QSqlDatabase db() const { return qqoQzGlobConn(); }
-    int count(const QString &sql) { return QzQuery(db(), sql).scalar(0).toInt(); }
     void fill(const QString &threshold)
     {
         fr->xacInsert->trigger();
@@ -36,26 +31,17 @@ class TestPrfQua : public QObject
 private slots:
     void init()
     {
-        m_conn = new TdmZETConn;
-        QVERIFY2(TestDb::openConnection(*m_conn), qPrintable(m_conn->LastError()));
-        dmZETOrari = new TdmZETOrari(nullptr);
-        dmZETOrari->DataModuleCreate();
-        m_prompter.clear();
-        m_scope = std::make_unique<QzPrompterScope>(&m_prompter);
-        m_window.reset(QzClassRegistry::instance().Create(QStringLiteral("TfmZetPrfQua"), nullptr));
-        QVERIFY(qobject_cast<TfmZETPrfQua *>(m_window.get()));
-        m_window->show();
+        QString error;
+        QVERIFY2(openConnection(&error), qPrintable(error));
+        createOrari();
+        scriptPrompts();
+        QVERIFY(qobject_cast<TfmZETPrfQua *>(openWindow(QStringLiteral("TfmZetPrfQua"))));
         fr = m_window->findChild<TfrZETPrfQua *>("frZETPrfQua1");
         QVERIFY(fr);
     }
     void cleanup()
     {
-        m_window.reset();
-        m_scope.reset();
-        delete dmZETOrari;
-        dmZETOrari = nullptr;
-        delete m_conn;
-        m_conn = nullptr;
+        tearDown();
     }
 
     void window()

@@ -15,19 +15,14 @@
 #include "suite/QzSearchForm.h"
 #include "suite/QzSql.h"
 #include "tests/support/TestDb.h"
+#include "tests/support/TestFixtures.h"
 
 // Service and absence types: the tables data module, the checks and the window.
-class TestSrvAss : public QObject
+class TestSrvAss : public QObject, TMasterDataFixture
 {
     Q_OBJECT
-    TdmZETConn *m_conn = nullptr;
-    QzScriptedPrompter m_prompter;
-    std::unique_ptr<QzPrompterScope> m_scope;
-    std::unique_ptr<QWidget> m_window;
     TfrZETSrvAss *fr = nullptr;
 
-    QSqlDatabase db() const { return qqoQzGlobConn(); }
-    void exec(const QString &sql) { QzExecSql(db(), sql); }
     QVariant value(const QString &sql) { return QzQuery(db(), sql).scalar(); }
     void trigger(const char *action)
     {
@@ -37,9 +32,7 @@ class TestSrvAss : public QObject
     }
     void openWindow()
     {
-        m_window.reset(QzClassRegistry::instance().Create(QStringLiteral("tfmzetsrvass"), nullptr));
-        QVERIFY(qobject_cast<TfmZETSrvAss *>(m_window.get()));
-        m_window->show();
+        QVERIFY(qobject_cast<TfmZETSrvAss *>(TMasterDataFixture::openWindow(QStringLiteral("tfmzetsrvass"))));
         fr = m_window->findChild<TfrZETSrvAss *>(QStringLiteral("frZETSrvAss1"));
         QVERIFY(fr);
     }
@@ -55,12 +48,11 @@ class TestSrvAss : public QObject
 private slots:
     void init()
     {
-        m_conn = new TdmZETConn;
-        QVERIFY2(TestDb::openConnection(*m_conn), qPrintable(m_conn->LastError()));
+        QString error;
+        QVERIFY2(openConnection(&error), qPrintable(error));
         dmZetTab = new TdmZetTab(nullptr);
         dmZetTab->DataModuleCreate();
-        m_prompter.clear();
-        m_scope = std::make_unique<QzPrompterScope>(&m_prompter);
+        scriptPrompts();
         // an ended type and an archived one
         exec(QStringLiteral("INSERT INTO TTSA_TIPOSERASS (ITSAID, ITSACOD, STSALDESC, STSASDESC, ITGSID, IPREASSID, DEND) "
                             "VALUES (100, 50, 'Vecchio', 'Vecchio', 1, 2, DATE '2020-01-01')"));
@@ -71,11 +63,9 @@ private slots:
     {
         m_window.reset();
         fr = nullptr;
-        m_scope.reset();
         delete dmZetTab;
         dmZetTab = nullptr;
-        delete m_conn;
-        m_conn = nullptr;
+        tearDown();
     }
 
     void codeIsFree_data()

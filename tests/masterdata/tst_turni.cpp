@@ -17,20 +17,14 @@
 #include "suite/QzSearchForm.h"
 #include "suite/QzSql.h"
 #include "tests/support/TestDb.h"
+#include "tests/support/TestFixtures.h"
 
 // The shifts window: duration from the chosen times, validations, search set-up and saving.
-class TestTurni : public QObject
+class TestTurni : public QObject, TMasterDataFixture
 {
     Q_OBJECT
-    TdmZETConn *m_conn = nullptr;
-    QzScriptedPrompter m_prompter;
-    std::unique_ptr<QzPrompterScope> m_scope;
-    std::unique_ptr<QWidget> m_window;
     TfrZETTurni *fr = nullptr;
 
-    QSqlDatabase db() const { return qqoQzGlobConn(); }
-    void exec(const QString &sql) { QzExecSql(db(), sql); }
-    int count(const QString &sql) { return QzQuery(db(), sql).scalar(0).toInt(); }
     void trigger(const char *action)
     {
         auto *a = fr->findChild<QAction *>(QString::fromLatin1(action));
@@ -39,9 +33,7 @@ class TestTurni : public QObject
     }
     void openWindow()
     {
-        m_window.reset(QzClassRegistry::instance().Create(QStringLiteral("tfmzetturni"), nullptr));
-        QVERIFY(qobject_cast<TfmZetTurni *>(m_window.get()));
-        m_window->show();
+        QVERIFY(qobject_cast<TfmZetTurni *>(TMasterDataFixture::openWindow(QStringLiteral("tfmzetturni"))));
         fr = m_window->findChild<TfrZETTurni *>(QStringLiteral("frZETTurni1"));
         QVERIFY(fr);
     }
@@ -57,25 +49,18 @@ class TestTurni : public QObject
 private slots:
     void init()
     {
-        m_conn = new TdmZETConn;
-        QVERIFY2(TestDb::openConnection(*m_conn), qPrintable(m_conn->LastError()));
+        QString error;
+        QVERIFY2(openConnection(&error), qPrintable(error));
         xgvmGlobalVar()->SetValue(QStringLiteral("ZETP_ORA_IN_NOTTURNO"), QStringLiteral("1320"));
         xgvmGlobalVar()->SetValue(QStringLiteral("ZETP_ORA_FINE_NOTTURNO"), QStringLiteral("360"));
-        dmZETOrari = new TdmZETOrari(nullptr);
-        dmZETOrari->DataModuleCreate();
-        m_prompter.clear();
-        m_scope = std::make_unique<QzPrompterScope>(&m_prompter);
+        createOrari();
+        scriptPrompts();
         openWindow();
     }
     void cleanup()
     {
-        m_window.reset();
         fr = nullptr;
-        m_scope.reset();
-        delete dmZETOrari;
-        dmZETOrari = nullptr;
-        delete m_conn;
-        m_conn = nullptr;
+        tearDown();
     }
 
     void window()

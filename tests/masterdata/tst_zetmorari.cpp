@@ -7,21 +7,16 @@
 #include "suite/QzSql.h"
 #include "suite/QzTransaction.h"
 #include "tests/support/TestDb.h"
+#include "tests/support/TestFixtures.h"
 
 // The timetables data module on a real database: each dataset's writes with the values its
 // hooks add, the real-time rebuild after shift writes and the trial delete of a flexibility.
-class TestZetmOrari : public QObject
+class TestZetmOrari : public QObject, TMasterDataFixture
 {
     Q_OBJECT
-    TdmZETConn *m_conn = nullptr;
-    QzScriptedPrompter m_prompter;
-    std::unique_ptr<QzPrompterScope> m_scope;
     TdmZETOrari *dm = nullptr;
 
-    QSqlDatabase db() const { return qqoQzGlobConn(); }
-    void exec(const QString &sql) { QzExecSql(db(), sql); }
     QVariant value(const QString &sql) { return QzQuery(db(), sql).scalar(); }
-    int count(const QString &sql) { return value(sql).toInt(); }
     QStringList list(const QString &sql) { return TestDb::rows(db(), sql); }
     // A row in the real-time table that only a rebuild removes.
     void sentinel() { exec(QStringLiteral("INSERT INTO TZRT_ZGREALTIME (IZRTID, IANAID) VALUES (99999, 1)")); }
@@ -61,20 +56,17 @@ class TestZetmOrari : public QObject
 private slots:
     void init()
     {
-        m_conn = new TdmZETConn;
-        QVERIFY2(TestDb::openConnection(*m_conn), qPrintable(m_conn->LastError()));
+        QString error;
+        QVERIFY2(openConnection(&error), qPrintable(error));
         dm = new TdmZETOrari(nullptr);
         dm->DataModuleCreate();
-        m_prompter.clear();
-        m_scope = std::make_unique<QzPrompterScope>(&m_prompter);
+        scriptPrompts();
     }
     void cleanup()
     {
-        m_scope.reset();
         delete dm;
         dm = nullptr;
-        delete m_conn;
-        m_conn = nullptr;
+        tearDown();
     }
 
     void creatingTouchesNoDatabase()

@@ -1,0 +1,55 @@
+#include "tests/support/TestFixtures.h"
+#include "core/ZETmConn.h"
+#include "masterdata/ZETmOrari.h"
+#include "suite/QzClassRegistry.h"
+#include "suite/QzConnection.h"
+#include "suite/QzSql.h"
+#include "tests/support/TestDb.h"
+
+TMasterDataFixture::~TMasterDataFixture() { tearDown(); }
+
+QSqlDatabase TMasterDataFixture::db() const { return qqoQzGlobConn(); }
+
+void TMasterDataFixture::exec(const QString &sql) const { QzExecSql(db(), sql); }
+
+int TMasterDataFixture::count(const QString &sql) const { return QzQuery(db(), sql).scalar(0).toInt(); }
+
+bool TMasterDataFixture::openConnection(QString *error)
+{
+    m_conn = new TdmZETConn;
+    if (TestDb::openConnection(*m_conn))
+        return true;
+    if (error)
+        *error = m_conn->LastError();
+    return false;
+}
+
+void TMasterDataFixture::createOrari()
+{
+    dmZETOrari = new TdmZETOrari(nullptr);
+    dmZETOrari->DataModuleCreate();
+}
+
+void TMasterDataFixture::scriptPrompts()
+{
+    m_prompter.clear();
+    m_scope = std::make_unique<QzPrompterScope>(&m_prompter);
+}
+
+QWidget *TMasterDataFixture::openWindow(const QString &className)
+{
+    m_window.reset(QzClassRegistry::instance().Create(className, nullptr));
+    if (m_window)
+        m_window->show();
+    return m_window.get();
+}
+
+void TMasterDataFixture::tearDown()
+{
+    m_window.reset();
+    m_scope.reset();
+    delete dmZETOrari;
+    dmZETOrari = nullptr;
+    delete m_conn;
+    m_conn = nullptr;
+}

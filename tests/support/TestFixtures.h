@@ -1,0 +1,39 @@
+#pragma once
+#include <QSqlDatabase>
+#include <QString>
+#include <QWidget>
+#include <memory>
+#include "suite/QzMessageDlg.h"
+
+class TdmZETConn;
+
+// Shared set-up of the master-data tests, used as a second base of the test class: the
+// connection module on a fresh database (the global connection), the timetable data module
+// when asked, a scripted prompter and one catalogue window.
+class TMasterDataFixture
+{
+protected:
+    ~TMasterDataFixture();
+
+    QSqlDatabase db() const;
+    void exec(const QString &sql) const;
+    int count(const QString &sql) const;
+
+    // The connection module on a fresh copy; false, with the reason, when it cannot open.
+    bool openConnection(QString *error);
+    // dmZETOrari, created and set up.
+    void createOrari();
+    // The scripted prompter in force from now on, its answers and texts cleared.
+    void scriptPrompts();
+    // The catalogue window of that class name (any letter case), shown; null when unknown.
+    QWidget *openWindow(const QString &className);
+    // Window, prompter scope, dmZETOrari and connection, in that order; safe to repeat.
+    void tearDown();
+
+    QzScriptedPrompter m_prompter;
+    std::unique_ptr<QWidget> m_window;
+
+private:
+    std::unique_ptr<QzPrompterScope> m_scope;
+    TdmZETConn *m_conn = nullptr;
+};
