@@ -1,13 +1,13 @@
--- Directions of the copied clock-ins taken from the person's shifts of the day.
+-- Directions of the copied clock-ins taken from the person shifts of the day.
 
 SET TERM ^ ;
 
 -- Directions of the copied clock-ins of the person in the range. A clock-in that already
--- says entry or exit keeps it. One without a readable direction continues the day's run:
+-- says entry or exit keeps it. One without a readable direction continues the run of the day:
 -- an exit when the person is inside at that moment, an entry otherwise. The day starts
 -- inside when a night shift runs into it (a night row of the day before, or a row of the
--- day that holds the part after midnight); its first clock-in still counts as an entry
--- when it lies nearer to a shift entry of the day than to that night's end, because then
+-- day that holds the part after midnight). Its first clock-in still counts as an entry
+-- when it lies nearer to a shift entry of the day than to the end of that night, because then
 -- the night before was not worked.
 CREATE OR ALTER PROCEDURE PZET_SETEUTMBIUQ (IANAID INTEGER, DEND DATE, DSTART DATE)
 AS

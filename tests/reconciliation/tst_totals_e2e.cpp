@@ -128,8 +128,15 @@ private slots:
             t.TsaTotals << TsaTotalRec{5, q.value(0).toInt(), q.value(1).toInt()};
         }
 
-        // 5. The save.
-        QCOMPARE(SaveQuadratura(dm, t), TZetSaveResult::Saved);
+        // 5. The save, through the data module's own period totals.
+        dm.TotOreOrario = t.TotOreOrario;
+        dm.TotOreLavorate = t.TotOreLavorate;
+        dm.TotOreUtili = t.TotOreUtili;
+        dm.TotPlus = t.TotPlus;
+        dm.TotSaldo = t.TotSaldo;
+        dm.TotOrePresenza = t.TotOrePresenza;
+        dm.TsaTotals = t.TsaTotals;
+        QCOMPARE(dm.SaveQuadratura(), TZetSaveResult::Saved);
         QVERIFY2(m_prompter.prompts.isEmpty(), qPrintable(m_prompter.texts().join(QLatin1Char('|'))));
 
         // Day rows as computed.

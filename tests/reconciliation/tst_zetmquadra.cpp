@@ -273,6 +273,7 @@ private slots:
         t->SetParam(QStringLiteral("STMBQVERSO"), QStringLiteral("0"));
         t->Append();
         t->SetFieldByName(QStringLiteral("STMBQCASUALCODE"), QStringLiteral(""));
+        t->SetFieldByName(QStringLiteral("STMBQVERSO"), QStringLiteral("1"));  // the frame's choice wins
         t->Post();
         QzQuery q(db, QStringLiteral("SELECT ITMBQORA, IANABDGID, IQUGID, DTMBQDATA, STMBQVERSO, DMODIFIED "
                                      "FROM TTMBIUQ WHERE DTMBQDATA = DATE '2024-03-12'"));
@@ -292,6 +293,7 @@ private slots:
         t->SetParam(QStringLiteral("STMBQVERSO"), QStringLiteral("1"));
         t->Edit();
         t->SetFieldByName(QStringLiteral("ITMBQORA"), 600);
+        t->SetFieldByName(QStringLiteral("STMBQVERSO"), QStringLiteral("0"));
         t->Post();
         QCOMPARE(scalar("SELECT COUNT(*) FROM TTMBIUQ WHERE DTMBQDATA = DATE '2024-03-12' AND STMBQVERSO = '1' "
                         "AND ITMBQORA = 600"), 1);
@@ -373,6 +375,13 @@ private slots:
         QCOMPARE(scalar(QStringLiteral("SELECT LALLGIORNO FROM TGIU_GIUSTIFIC WHERE IQUGID = %1 AND ITSAID = 5").arg(q)), 0);
         QCOMPARE(TdmZetQuadra::GiuImportText(1), QStringLiteral("Si"));
         QVERIFY(TdmZetQuadra::GiuImportText(QVariant()).isEmpty());
+        // An imported justification shows "Si" in the dataset.
+        exec(QStringLiteral("UPDATE TGIU_GIUSTIFIC SET LGIUIMPORT = 1 WHERE IQUGID = %1 AND ITSAID = 20").arg(q));
+        g->Refresh();
+        QVERIFY(g->Locate(QStringLiteral("ITSAID"), 20));
+        QCOMPARE(g->FieldByName(QStringLiteral("GIUIMPORT")).toString(), QStringLiteral("Si"));
+        QVERIFY(g->Locate(QStringLiteral("ITSAID"), 5));
+        QCOMPARE(g->FieldByName(QStringLiteral("GIUIMPORT")).toString(), QString());
     }
 
     void profileCopyInsert()
