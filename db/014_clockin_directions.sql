@@ -1,4 +1,4 @@
--- Directions of the copied clock-ins taken from the person shifts of the day.
+-- Directions of the copied clock-ins taken from the shifts the person has that day.
 
 SET TERM ^ ;
 

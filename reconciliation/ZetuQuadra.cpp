@@ -684,6 +684,24 @@ int ContractScopeOfPerson(int ianaid, const QSqlDatabase &db)
 
 namespace {
 
+// IQTUID, DQTUDATE, IOREMININ, IOREMINOUT, ITURID, ITSAID, IQTUDURATA of each row.
+QList<TZetSplitRow> splitRowsOf(QzQuery &q)
+{
+    QList<TZetSplitRow> rows;
+    while (q.next()) {
+        TZetSplitRow r;
+        r.iqtuid = intOf(q.value(0));
+        r.date = q.value(1).toDate();
+        r.entry = intOf(q.value(2));
+        r.exit = intOf(q.value(3));
+        r.iturid = intOf(q.value(4));
+        r.itsaid = intOf(q.value(5));
+        r.duration = intOf(q.value(6));
+        rows << r;
+    }
+    return rows;
+}
+
 // The day has been prepared for the assignment: it has shift rows of the assignment (in any
 // state) or a day row of its person.
 bool dayPrepared(int ianaoroid, const QDate &date, const QSqlDatabase &db)
@@ -716,7 +734,7 @@ QList<TZetSplitRow> plannedShiftsOfDay(int ianaoroid, const QDate &date, const Q
         return rows;
     const int week = RotationReloadWeekIndex(start, date, weeks, CountOrarioFromSunday(db));
     QzQuery q = openWith(db, QStringLiteral(
-        "SELECT T.ITURID, T.ITSAID, T.IOREMININ, T.IOREMINOUT, T.ITURDURATA "
+        "SELECT 0, CAST(:DDATE AS DATE), T.IOREMININ, T.IOREMINOUT, T.ITURID, T.ITSAID, T.ITURDURATA "
         "FROM TANAORO AO "
         "INNER JOIN TSETORO_SETTIMORA SO ON SO.IOROID = AO.IOROID "
         "INNER JOIN TSETGIO SG ON SG.ISETOROID = SO.ISETOROID "
@@ -728,17 +746,7 @@ QList<TZetSplitRow> plannedShiftsOfDay(int ianaoroid, const QDate &date, const Q
         "AND T.DDELETE IS NULL AND (T.DEND IS NULL OR T.DEND >= :DDATE) "
         "ORDER BY T.IOREMININ, TS.ITURSETGIOSEQ, TS.ITURSETGIOID"),
                          {{"IANAOROID", ianaoroid}, {"WEEK", week}, {"DDATE", date}});
-    while (q.next()) {
-        TZetSplitRow r;
-        r.date = date;
-        r.iturid = intOf(q.value(0));
-        r.itsaid = intOf(q.value(1));
-        r.entry = intOf(q.value(2));
-        r.exit = intOf(q.value(3));
-        r.duration = intOf(q.value(4));
-        rows << r;
-    }
-    return rows;
+    return splitRowsOf(q);
 }
 
 } // namespace
@@ -761,17 +769,7 @@ void SplitShiftsAtMidnight(int ianaoroid, const QDate &rangeStart, const QDate &
             "AND DQTUDATE <= :DEND AND DEND IS NULL AND DDELETE IS NULL AND COALESCE(LQTUCODA, 0) = 0 "
             "ORDER BY DQTUDATE, IOREMININ, IQTUID"),
                              {{"IANAOROID", ianaoroid}, {"DPREV", rangeStart.addDays(-1)}, {"DEND", rangeEnd}});
-        while (q.next()) {
-            TZetSplitRow r;
-            r.iqtuid = intOf(q.value(0));
-            r.date = q.value(1).toDate();
-            r.entry = intOf(q.value(2));
-            r.exit = intOf(q.value(3));
-            r.iturid = intOf(q.value(4));
-            r.itsaid = intOf(q.value(5));
-            r.duration = intOf(q.value(6));
-            rows << r;
-        }
+        rows = splitRowsOf(q);
     }
     // A night that ends on the range's first day counts whether or not its own day was
     // prepared: when it was not, the timetable's plan of that day stands in for its rows.
