@@ -491,13 +491,5 @@ bool TdmZetQuadra::SalvaGriglia()
 
 TZetSaveResult TdmZetQuadra::SaveQuadratura()
 {
-    TZetQuadTotals t;
-    t.TotOreOrario = TotOreOrario;
-    t.TotOreLavorate = TotOreLavorate;
-    t.TotOreUtili = TotOreUtili;
-    t.TotPlus = TotPlus;
-    t.TotSaldo = TotSaldo;
-    t.TotOrePresenza = TotOrePresenza;
-    t.TsaTotals = TsaTotals;
-    return ::SaveQuadratura(*this, t);
+    return ::SaveQuadratura(*this, static_cast<const TZetQuadTotals &>(*this));
 }

@@ -6,7 +6,6 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
-#include <QVector>
 #include "reconciliation/ZetuCalcGiorno.h"
 #include "reconciliation/ZetuSaveQuadratura.h"
 #include "suite/QzQueryCollection.h"
@@ -14,8 +13,10 @@
 class TZetDayReader;
 class TdmZetQuadraTot;
 
-// Reconciliation data module: the day tables and computations of a period.
-class TdmZetQuadra : public QObject
+// Reconciliation data module: the day tables and computations of a period. It carries the
+// period totals (TotOreOrario ... TotOrePresenza, TsaTotals) that the reconciliation window
+// fills from its totals page just before SaveQuadratura.
+class TdmZetQuadra : public QObject, public TZetQuadTotals
 {
     Q_OBJECT
 public:
@@ -67,16 +68,7 @@ public:
     // write or commit throws and leaves nothing written.
     bool SalvaGriglia();
 
-    // The period totals the reconciliation window fills from its totals page just before the
-    // save (minutes; Plus and Saldo signed), and the per-type totals of the period.
-    int TotOreOrario = 0;
-    int TotOreLavorate = 0;
-    int TotOreUtili = 0;
-    int TotPlus = 0;
-    int TotSaldo = 0;
-    int TotOrePresenza = 0;
-    QVector<TsaTotalRec> TsaTotals;
-    // The whole save of the period of xqcQuadra from the totals above.
+    // The whole save of the period of xqcQuadra from the period totals.
     TZetSaveResult SaveQuadratura();
 
     // Text of a minute from TOREMIN ("HH.MM"), negative values with a leading "-"; empty

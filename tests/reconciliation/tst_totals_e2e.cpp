@@ -129,13 +129,8 @@ private slots:
         }
 
         // 5. The save, through the data module's own period totals.
-        dm.TotOreOrario = t.TotOreOrario;
-        dm.TotOreLavorate = t.TotOreLavorate;
-        dm.TotOreUtili = t.TotOreUtili;
-        dm.TotPlus = t.TotPlus;
-        dm.TotSaldo = t.TotSaldo;
-        dm.TotOrePresenza = t.TotOrePresenza;
-        dm.TsaTotals = t.TsaTotals;
+        static_cast<TZetQuadTotals &>(dm) = t;
+        QCOMPARE(dm.TotSaldo, t.TotSaldo);
         QCOMPARE(dm.SaveQuadratura(), TZetSaveResult::Saved);
         QVERIFY2(m_prompter.prompts.isEmpty(), qPrintable(m_prompter.texts().join(QLatin1Char('|'))));
 
