@@ -65,6 +65,10 @@ TdmZetQuadra::TdmZetQuadra(QObject *parent) : QObject(parent)
     // Prepared statements must not outlive the connection.
     if (QCoreApplication::instance())
         connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, [this]() { m_reader.reset(); });
+    for (QzQueryCollection *ds : {xqcQGiu, xqcElencoTsa}) {
+        ds->AddField(QStringLiteral("GIUIMPORT"));
+        ds->OnCalcFields = &TdmZetQuadra::GiuImportCalcFields;
+    }
     xqcQuaTmb->AddField(QStringLiteral("SVERSO"));
     xqcQuaTmb->OnCalcFields = [](QzQueryCollection &ds, int row) {
         const bool entry = ds.Value(row, QStringLiteral("STMBQVERSO")).toString().trimmed() == QLatin1String("0");
@@ -244,6 +248,11 @@ QString TdmZetQuadra::GiuImportText(const QVariant &lgiuimport)
     return intOf(lgiuimport) == 1 ? QStringLiteral("Si") : QString();
 }
 
+void TdmZetQuadra::GiuImportCalcFields(QzQueryCollection &ds, int row)
+{
+    ds.SetCalcValue(row, QStringLiteral("GIUIMPORT"), GiuImportText(ds.Value(row, QStringLiteral("LGIUIMPORT"))));
+}
+
 void TdmZetQuadra::xqcQuadraCalcFields(QzQueryCollection &ds, int row)
 {
     const QDate day = ds.Value(row, QStringLiteral("DQUGDATE")).toDate();
@@ -282,7 +291,7 @@ void TdmZetQuadra::xqcQuaTmbQzBeforeExec(QzExecInfo &info)
     QDate D;
     int P = 0, Q = 0;
     currentDay(D, P, Q);
-    // The direction chosen in the clock-ins frame; the row's own when the frame set none.
+    // The direction is always the one chosen in the clock-ins frame.
     const QVariant verso = xqcQuaTmb->Params().value(QStringLiteral("STMBQVERSO"));
     if (info.kind == QzExecInfo::Insert) {
         SetFieldValue(info, QStringLiteral("IQUGID"), keyValue(Q));
@@ -290,11 +299,9 @@ void TdmZetQuadra::xqcQuaTmbQzBeforeExec(QzExecInfo &info)
         // The badge the person held on that day ties the clock-in to the person.
         if (P > 0)
             SetFieldValue(info, QStringLiteral("IANABDGID"), keyValue(PersonBadgeId(P, D, Connection())));
-        if (!verso.isNull())
-            SetFieldValue(info, QStringLiteral("STMBQVERSO"), verso);
+        SetFieldValue(info, QStringLiteral("STMBQVERSO"), verso);
     } else if (info.kind == QzExecInfo::Update && !info.sql.contains(QLatin1String("DDELETE"), Qt::CaseInsensitive)) {
-        if (!verso.isNull())
-            SetFieldValue(info, QStringLiteral("STMBQVERSO"), verso);
+        SetFieldValue(info, QStringLiteral("STMBQVERSO"), verso);
         SetFieldValue(info, QStringLiteral("IQUGID"), keyValue(Q));
     }
 }
@@ -397,7 +404,7 @@ void TdmZetQuadra::CalcGiorno()
     }
     const int P = intOf(xqcQuadra->FieldByName(QStringLiteral("IANAID")));
     const int Q = intOf(xqcQuadra->FieldByName(QStringLiteral("IQUGID")));
-    storeResult(CalcDayInDb(reader(), P, day.toDate(), Q, NoveOreChecked()));
+    storeResult(CalcDayInDb(reader(), P, day.toDate(), Q));
 }
 
 int TdmZetQuadra::CalcMinutiNotturni(const QStringList &entries, const QStringList &exits, int giftStep,
@@ -434,6 +441,25 @@ void TdmZetQuadra::CalcSaldo(int plus, bool ignoring, const QDate &date, int plu
     xqcQuadra->SetFieldByName(QStringLiteral("IQUGSALDO"), r.saldo);
 }
 
+void TdmZetQuadra::SetTypedUseful(int useful)
+{
+    const QDate date = xqcQuadra->FieldByName(QStringLiteral("DQUGDATE")).toDate();
+    const int P = intOf(xqcQuadra->FieldByName(QStringLiteral("IANAID")));
+    const int Q = intOf(xqcQuadra->FieldByName(QStringLiteral("IQUGID")));
+    xqcQuadra->SetFieldByName(QStringLiteral("IQUGOREUTILI"), useful);
+    if (!date.isValid())
+        return;
+    // The day's justifications summed again; the computation of the same day tells how much
+    // of its 36th-hour minutes the useful minutes it shows already lack.
+    const TZetDayValues v = reader().Read(P, date, Q);
+    const int deducted = ComputeDay(v).type12Deducted;
+    const TZetDayJustifications &J = v.justifications;
+    const bool ignoring = J.hasProfileIgnoringTypes;
+    CalcPlus(useful, intOf(xqcQuadra->FieldByName(QStringLiteral("IQUGOREORARIO"))));
+    CalcSaldo(intOf(xqcQuadra->FieldByName(QStringLiteral("IQUGPLUS"))), ignoring, date, J.plusMinusBalance,
+              ignoring ? J.profileIgnoringMinutes : 0, Q, deducted);
+}
+
 // ---- Saving the grid ----------------------------------------------------------------------
 
 bool TdmZetQuadra::SalvaGriglia()
@@ -441,7 +467,6 @@ bool TdmZetQuadra::SalvaGriglia()
     bool saved = false;
     const QSqlDatabase db = Connection();
     TQzTransaction tr(db);
-    const QStringList names = QzSqlParamNames(DayRowUpdate);
     // No grid repaint while the loop walks the rows.
     const bool blocked = xqcQuadra->blockSignals(true);
     auto reattach = [&]() {
@@ -451,14 +476,7 @@ bool TdmZetQuadra::SalvaGriglia()
     };
     try {
         if (tr.StartTransaction()) {
-            xqcQuadra->First();
-            while (!xqcQuadra->Eof()) {
-                QzQuery q(db, DayRowUpdate);
-                for (const QString &name : names)
-                    q.bind(name, xqcQuadra->FieldByName(name));
-                q.exec();
-                xqcQuadra->Next();
-            }
+            WriteDayRows(*xqcQuadra, DayRowUpdate, db);
             if (!tr.Commit())
                 throw QzError(QStringLiteral("Salvataggio della griglia non riuscito."));
             saved = true;
@@ -469,4 +487,9 @@ bool TdmZetQuadra::SalvaGriglia()
     }
     reattach();
     return saved;
+}
+
+TZetSaveResult TdmZetQuadra::SaveQuadratura()
+{
+    return ::SaveQuadratura(*this, static_cast<const TZetQuadTotals &>(*this));
 }

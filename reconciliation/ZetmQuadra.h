@@ -7,13 +7,16 @@
 #include <functional>
 #include <memory>
 #include "reconciliation/ZetuCalcGiorno.h"
+#include "reconciliation/ZetuSaveQuadratura.h"
 #include "suite/QzQueryCollection.h"
 
 class TZetDayReader;
 class TdmZetQuadraTot;
 
-// Reconciliation data module: the day tables and computations of a period.
-class TdmZetQuadra : public QObject
+// Reconciliation data module: the day tables and computations of a period. It carries the
+// period totals (TotOreOrario ... TotOrePresenza, TsaTotals) that the reconciliation window
+// fills from its totals page just before SaveQuadratura.
+class TdmZetQuadra : public QObject, public TZetQuadTotals
 {
     Q_OBJECT
 public:
@@ -44,10 +47,6 @@ public:
     // The update of one day row (bound from the row's fields).
     QString DayRowUpdate;
 
-    // The nine-hour box of the reconciliation window; unset reads as unchecked.
-    std::function<bool()> NoveOreUtili;
-    bool NoveOreChecked() const { return NoveOreUtili ? NoveOreUtili() : false; }
-
     // Edits the given day dataset's current row, computes it and posts it.
     void RicalcolaGiorno(QzQueryCollection *dataset);
     // Computes the current row of xqcQuadra, which must be inserting or editing.
@@ -57,19 +56,28 @@ public:
     // Sets IQUGPLUS of the current (edited) xqcQuadra row.
     void CalcPlus(int useful, int scheduled);
     // Sets IQUGSALDO of the current (edited) xqcQuadra row; type12Deducted is the part of the
-    // day's 36th-hour minutes the useful minutes already lack (none on the grid's road).
+    // day's 36th-hour minutes the useful minutes already lack.
     void CalcSaldo(int plus, bool ignoring, const QDate &date, int plusToBalance, int ignoringMinutes,
                    int iqugid, int type12Deducted = 0);
-    // Writes every row of xqcQuadra in one transaction (nothing when it cannot start).
-    // Writes every day row of the grid in one transaction; false when none could be started
-    // (nothing is written then). A failed write or commit throws and leaves nothing written.
+    // The grid's road: useful minutes typed for the current (edited) row, then its plus and
+    // balance. The typed minutes are read like the ones the computation shows, so typing
+    // the shown value changes no figure.
+    void SetTypedUseful(int useful);
+    // Writes every day row of the grid in one transaction (a null number as 0, a null comment
+    // as an empty text); false when none could be started (nothing is written then). A failed
+    // write or commit throws and leaves nothing written.
     bool SalvaGriglia();
+
+    // The whole save of the period of xqcQuadra from the period totals.
+    TZetSaveResult SaveQuadratura();
 
     // Text of a minute from TOREMIN ("HH.MM"), negative values with a leading "-"; empty
     // when TOREMIN has no row for it.
     QString MinuteText(const QVariant &minutes, bool signedText);
-    // "Si" for an imported justification.
+    // "Si" for an imported justification: the calculated field GIUIMPORT of xqcQGiu (and of
+    // the justification list).
     static QString GiuImportText(const QVariant &lgiuimport);
+    static void GiuImportCalcFields(QzQueryCollection &ds, int row);
 
     // The before-execute rules of the day datasets.
     void xqcQuaTmbQzBeforeExec(QzExecInfo &info);

@@ -300,6 +300,7 @@ TZetDayResult ComputeDay(const TZetDayValues &v)
     const int bonus = bonusApplies ? ComputeNightBonus(ce, cx, v.nightStart, v.nightEnd, v.rules.giftAfter,
                                                        v.rules.giftMinutes)
                                    : 0;
+    auto cap = [&](int u) { return (v.noveOre && u > 540) ? 540 : u; };
     auto usefulWith = [&](int type12, int &deducted) {
         if (noClockMinutes) {
             deducted = 0;
@@ -308,10 +309,10 @@ TZetDayResult ComputeDay(const TZetDayValues &v)
         int u = W + J.justifiedMinutes;
         if (ignoring)
             u -= G;
-        u -= type12;
-        deducted = type12;
-        if (v.noveOre && u > 540)
-            u = 540;
+        // Only what the nine-hour cap leaves of the 36th-hour minutes is out of the useful
+        // minutes; the balance takes off the rest.
+        deducted = cap(u) - cap(u - type12);
+        u = cap(u - type12);
         if (bonusApplies && !v.rules.giftInProfile)
             u += bonus;
         return u;
@@ -331,6 +332,7 @@ TZetDayResult ComputeDay(const TZetDayValues &v)
         r.useful = usefulWith(type12, deducted);
         r.plus = ComputePlus(r.useful, r.scheduled, v.signMode);
     }
+    r.type12Deducted = deducted;
     r.saldo = ComputeSaldo(saldoInput(r.plus, type12, exists, deducted)).saldo;
     if (bonusApplies && v.rules.giftInProfile)
         r.saldo += bonus;

@@ -82,6 +82,7 @@ struct TZetDayResult
     int saldo = 0;
     TZetMidnightPlan midnight;    // markers to insert (already counted in this result)
     int type12Insert = 0;         // 36th-hour minutes to insert (already counted in this result)
+    int type12Deducted = 0;       // the part of them the useful minutes already lack
     bool needsMidnight() const { return midnight.entryAt0 || midnight.exitAt1440; }
 };
 

@@ -46,7 +46,7 @@ const char *const kProfile =
     "FROM TQPF_QUADPRFQUA P JOIN TANAPRFQUA A ON A.IANAPRFQUAID = P.IANAPRFQUAID "
     "WHERE P.IANAID = :IANAID AND P.DQPFDATE = :DQPFDATE ORDER BY P.IQPFID + 0";
 const char *const kQuaParam =
-    "SELECT FIRST 1 LQAPUTILIGT, LQAPUTILILT, LQAPUTILI FROM TQAP_QUAPARAM ORDER BY IQAPID";
+    "SELECT FIRST 1 LQAPUTILIGT, LQAPUTILILT, LQAPUTILI, LQAPUSENOVEORE FROM TQAP_QUAPARAM ORDER BY IQAPID";
 // The same bands as ReadFlexBands.
 const char *const kFlexBands =
     "SELECT B.ITFLID, B.ITFFID, B.IFTADURATA FROM TFTA_FASCEFLESS B "
@@ -96,19 +96,29 @@ QSqlQuery &TZetDayReader::run(int slot, const char *sql, std::initializer_list<Q
 
 int TZetDayReader::QuaParam()
 {
+    bool cap = false;
+    return QuaParam(cap);
+}
+
+int TZetDayReader::QuaParam(bool &noveOre)
+{
     QSqlQuery &q = run(sQuaParam, kQuaParam, {});
-    const int mode = q.next() ? ComputeSignMode(intOf(q.value(0)), intOf(q.value(1)), intOf(q.value(2))) : 0;
+    int mode = 0;
+    noveOre = false;
+    if (q.next()) {
+        mode = ComputeSignMode(intOf(q.value(0)), intOf(q.value(1)), intOf(q.value(2)));
+        noveOre = intOf(q.value(3)) == 1;
+    }
     q.finish();
     return mode;
 }
 
-TZetDayValues TZetDayReader::Read(int ianaid, const QDate &date, int iqugid, bool noveOre)
+TZetDayValues TZetDayReader::Read(int ianaid, const QDate &date, int iqugid)
 {
     TZetDayValues v;
     v.hasDate = date.isValid();
     if (!v.hasDate)
         return v;
-    v.noveOre = noveOre;
     // All the reads of a day in one transaction: one start and commit instead of one per
     // statement, which is most of the cost on an embedded database.
     TQzTransaction tr(m_db);
@@ -179,7 +189,7 @@ TZetDayValues TZetDayReader::Read(int ianaid, const QDate &date, int iqugid, boo
     // Another day row of the person may hold the day's 36th hour.
     if (!v.type12Exists && v.profile.N > 0)
         v.type12Exists = CountDayJustificationsOfType(ianaid, 12, date, m_db) > 0;
-    v.signMode = QuaParam();
+    v.signMode = QuaParam(v.noveOre);
     if (ComputeCountDayClockIns(v.clockIns) > 0) {
         for (const TZetShiftEdges *edges : {&v.shiftEntries, &v.shiftExits})
             for (const TZetShiftEdge &e : *edges) {
@@ -212,9 +222,9 @@ void ReadNightBand(int &nightStart, int &nightEnd)
     nightEnd = xgvmGlobalVar()->GetValues(QStringLiteral("ZETP_ORA_FINE_NOTTURNO")).toInt();
 }
 
-TZetDayValues ReadDayValues(int ianaid, const QDate &date, int iqugid, bool noveOre, const QSqlDatabase &db)
+TZetDayValues ReadDayValues(int ianaid, const QDate &date, int iqugid, const QSqlDatabase &db)
 {
-    return TZetDayReader(db).Read(ianaid, date, iqugid, noveOre);
+    return TZetDayReader(db).Read(ianaid, date, iqugid);
 }
 
 void ApplyDayWrites(int ianaid, const QDate &date, int iqugid, const TZetDayResult &result,
@@ -226,21 +236,21 @@ void ApplyDayWrites(int ianaid, const QDate &date, int iqugid, const TZetDayResu
         InsertType12Justification(ianaid, iqugid, result.type12Insert, date, db);
 }
 
-TZetDayResult CalcDayInDb(TZetDayReader &reader, int ianaid, const QDate &date, int iqugid, bool noveOre)
+TZetDayResult CalcDayInDb(TZetDayReader &reader, int ianaid, const QDate &date, int iqugid)
 {
     const QSqlDatabase db = reader.Database();
-    TZetDayResult r = ComputeDay(reader.Read(ianaid, date, iqugid, noveOre));
+    TZetDayResult r = ComputeDay(reader.Read(ianaid, date, iqugid));
     if (r.needsMidnight()) {
         CompleteMidnightClockIns(ianaid, date, db);
-        r = ComputeDay(reader.Read(ianaid, date, iqugid, noveOre));
+        r = ComputeDay(reader.Read(ianaid, date, iqugid));
         r.midnight = TZetMidnightPlan{};   // completed once per computation
     }
     ApplyDayWrites(ianaid, date, iqugid, r, db);
     return r;
 }
 
-TZetDayResult CalcDayInDb(int ianaid, const QDate &date, int iqugid, bool noveOre, const QSqlDatabase &db)
+TZetDayResult CalcDayInDb(int ianaid, const QDate &date, int iqugid, const QSqlDatabase &db)
 {
     TZetDayReader reader(db);
-    return CalcDayInDb(reader, ianaid, date, iqugid, noveOre);
+    return CalcDayInDb(reader, ianaid, date, iqugid);
 }

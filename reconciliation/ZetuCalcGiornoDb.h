@@ -23,8 +23,10 @@ class TZetDayReader
 public:
     explicit TZetDayReader(const QSqlDatabase &db);
     ~TZetDayReader();
-    TZetDayValues Read(int ianaid, const QDate &date, int iqugid, bool noveOre);
+    // The nine-hour cap comes from the reconciliation parameters like the sign mode.
+    TZetDayValues Read(int ianaid, const QDate &date, int iqugid);
     int QuaParam();
+    int QuaParam(bool &noveOre);
     QSqlDatabase Database() const { return m_db; }
 
 private:
@@ -37,7 +39,7 @@ private:
 
 // Everything the computation of the person's day reads; whole-day justifications are
 // rewritten to the scheduled minutes on the way (each rewrite effective at once).
-TZetDayValues ReadDayValues(int ianaid, const QDate &date, int iqugid, bool noveOre,
+TZetDayValues ReadDayValues(int ianaid, const QDate &date, int iqugid,
                             const QSqlDatabase &db = qqoQzGlobConn());
 
 // Inserts the midnight markers and the 36th-hour justification a result asks for.
@@ -46,6 +48,6 @@ void ApplyDayWrites(int ianaid, const QDate &date, int iqugid, const TZetDayResu
 
 // Reads, computes and makes the result's writes; a day whose markers were just inserted is
 // read and computed once more, so the result matches what the database now holds.
-TZetDayResult CalcDayInDb(int ianaid, const QDate &date, int iqugid, bool noveOre,
+TZetDayResult CalcDayInDb(int ianaid, const QDate &date, int iqugid,
                           const QSqlDatabase &db = qqoQzGlobConn());
-TZetDayResult CalcDayInDb(TZetDayReader &reader, int ianaid, const QDate &date, int iqugid, bool noveOre);
+TZetDayResult CalcDayInDb(TZetDayReader &reader, int ianaid, const QDate &date, int iqugid);

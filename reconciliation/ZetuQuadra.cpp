@@ -39,6 +39,14 @@ QzQuery openWith(const QSqlDatabase &db, const QString &sql, Values values)
     return q;
 }
 
+void warn(const QString &text, QStringList *warnings)
+{
+    if (warnings)
+        *warnings << text;
+    else
+        QzMessageDlg(text, mtWarning, mbOK);
+}
+
 int listInt(const QStringList &list, int i)
 {
     if (i < 0 || i >= list.size())
@@ -342,7 +350,7 @@ int EvaluateFlexBands(int iflesid, int t, int c, int &lo, int &hi, int &adjusted
 
 void PairCauseClockIns(int ianabdgid, const QDate &date, const QString &personName, int &count,
                        QStringList &fromList, QStringList &toList, QStringList &codeList,
-                       const QSqlDatabase &db)
+                       const QSqlDatabase &db, QStringList *warnings)
 {
     fromList.clear();
     toList.clear();
@@ -358,7 +366,7 @@ void PairCauseClockIns(int ianabdgid, const QDate &date, const QString &personNa
         rows << TZetCauseClockIn{intOf(q.value(0)), intOf(q.value(1)), q.value(2).toString()};
     const TZetCausePairs pairs = ComputeCausePairs(rows, date, personName);
     for (const QString &w : pairs.warnings)
-        QzMessageDlg(w, mtWarning, mbOK);
+        warn(w, warnings);
     count = pairs.count;
     fromList = pairs.fromList;
     toList = pairs.toList;
@@ -366,7 +374,7 @@ void PairCauseClockIns(int ianabdgid, const QDate &date, const QString &personNa
 }
 
 void InsertJustificationsFromCausals(int ianaid, const QDate &rangeStart, const QDate &rangeEnd,
-                                     const QSqlDatabase &db)
+                                     const QSqlDatabase &db, QStringList *warnings)
 {
     if (!rangeStart.isValid() || !rangeEnd.isValid())
         return;
@@ -376,7 +384,7 @@ void InsertJustificationsFromCausals(int ianaid, const QDate &rangeStart, const 
         const int badge = PersonBadgeId(ianaid, date, db);
         int count = 0;
         QStringList fromList, toList, codeList;
-        PairCauseClockIns(badge, date, name, count, fromList, toList, codeList, db);
+        PairCauseClockIns(badge, date, name, count, fromList, toList, codeList, db, warnings);
         const int dayRow = FindDayRowId(ianaid, date, db);
         if (count <= 0 || dayRow <= 0 || fromList.isEmpty() || toList.isEmpty())
             continue;
@@ -390,7 +398,7 @@ void InsertJustificationsFromCausals(int ianaid, const QDate &rangeStart, const 
                 if (!CauseJustificationExists(dayRow, code, from, date, to, db))
                     InsertCauseJustification(dayRow, code, from, date, to, db);
             } catch (const QzError &e) {
-                QzMessageDlg(CauseInsertFailedText(name, date, e.message()), mtWarning, mbOK);
+                warn(CauseInsertFailedText(name, date, e.message()), warnings);
             }
         }
     }
@@ -674,6 +682,75 @@ int ContractScopeOfPerson(int ianaid, const QSqlDatabase &db)
         "IANAID", ianaid, db);
 }
 
+namespace {
+
+// IQTUID, DQTUDATE, IOREMININ, IOREMINOUT, ITURID, ITSAID, IQTUDURATA of each row.
+QList<TZetSplitRow> splitRowsOf(QzQuery &q)
+{
+    QList<TZetSplitRow> rows;
+    while (q.next()) {
+        TZetSplitRow r;
+        r.iqtuid = intOf(q.value(0));
+        r.date = q.value(1).toDate();
+        r.entry = intOf(q.value(2));
+        r.exit = intOf(q.value(3));
+        r.iturid = intOf(q.value(4));
+        r.itsaid = intOf(q.value(5));
+        r.duration = intOf(q.value(6));
+        rows << r;
+    }
+    return rows;
+}
+
+// The day has been prepared for the assignment: it has shift rows of the assignment (in any
+// state) or a day row of its person.
+bool dayPrepared(int ianaoroid, const QDate &date, const QSqlDatabase &db)
+{
+    return intScalar(db, QStringLiteral(
+        "SELECT FIRST 1 1 FROM RDB$DATABASE WHERE "
+        "EXISTS (SELECT 1 FROM TQTU_QUADTURNI Q WHERE Q.IANAOROID = :IANAOROID AND Q.DQTUDATE = :DDATE) "
+        "OR EXISTS (SELECT 1 FROM TANAORO AO JOIN TQUG_QUADGIORN G ON G.IANAID = AO.IANAID "
+        "  WHERE AO.IANAOROID = :IANAOROID AND G.DQUGDATE = :DDATE AND G.DDELETE IS NULL)"),
+        {{"IANAOROID", ianaoroid}, {"DDATE", date}}) == 1;
+}
+
+// The shifts the assignment's timetable plans for a day, as the shift copy would write them
+// (rotation week, calendar holidays), without writing anything.
+QList<TZetSplitRow> plannedShiftsOfDay(int ianaoroid, const QDate &date, const QSqlDatabase &db)
+{
+    QList<TZetSplitRow> rows;
+    QDate start, end;
+    ReadAssignmentDates(ianaoroid, start, end, db);
+    if (date < start || date > end)
+        return rows;
+    const int weeks = RotationWeekCount(ianaoroid, db);
+    if (weeks < 1)
+        return rows;
+    if (intScalar(db, QStringLiteral("SELECT FIRST 1 LQAPUSECALENDAR FROM TQAP_QUAPARAM ORDER BY IQAPID"), {}) == 1
+        && intScalar(db, QStringLiteral(
+               "SELECT COUNT(*) FROM PHOV_CALENDARIO(:DDATE, :DDATE) C WHERE C.IFESTIVO = 1 "
+               "AND (C.ISCOPE = 0 OR BIN_AND(C.ISCOPE, :ISCOPE) > 0)"),
+               {{"DDATE", date}, {"ISCOPE", ContractScopeOfAssignment(ianaoroid, db)}}) > 0)
+        return rows;
+    const int week = RotationReloadWeekIndex(start, date, weeks, CountOrarioFromSunday(db));
+    QzQuery q = openWith(db, QStringLiteral(
+        "SELECT 0, CAST(:DDATE AS DATE), T.IOREMININ, T.IOREMINOUT, T.ITURID, T.ITSAID, T.ITURDURATA "
+        "FROM TANAORO AO "
+        "INNER JOIN TSETORO_SETTIMORA SO ON SO.IOROID = AO.IOROID "
+        "INNER JOIN TSETGIO SG ON SG.ISETOROID = SO.ISETOROID "
+        "INNER JOIN TTURSETGIO TS ON TS.ISETGIOID = SG.ISETGIOID "
+        "INNER JOIN TTUR_TURNI T ON T.ITURID = TS.ITURID "
+        "WHERE AO.IANAOROID = :IANAOROID AND SO.ISETOROSEQ = :WEEK AND SO.DDELETE IS NULL "
+        "AND SG.IGIOID = EXTRACT(WEEKDAY FROM CAST(:DDATE AS DATE)) + 1 AND SG.DDELETE IS NULL "
+        "AND TS.DDELETE IS NULL AND TS.DEND IS NULL "
+        "AND T.DDELETE IS NULL AND (T.DEND IS NULL OR T.DEND >= :DDATE) "
+        "ORDER BY T.IOREMININ, TS.ITURSETGIOSEQ, TS.ITURSETGIOID"),
+                         {{"IANAOROID", ianaoroid}, {"WEEK", week}, {"DDATE", date}});
+    return splitRowsOf(q);
+}
+
+} // namespace
+
 void SplitShiftsAtMidnight(int ianaoroid, const QDate &rangeStart, const QDate &rangeEnd,
                            const QSqlDatabase &db)
 {
@@ -692,18 +769,13 @@ void SplitShiftsAtMidnight(int ianaoroid, const QDate &rangeStart, const QDate &
             "AND DQTUDATE <= :DEND AND DEND IS NULL AND DDELETE IS NULL AND COALESCE(LQTUCODA, 0) = 0 "
             "ORDER BY DQTUDATE, IOREMININ, IQTUID"),
                              {{"IANAOROID", ianaoroid}, {"DPREV", rangeStart.addDays(-1)}, {"DEND", rangeEnd}});
-        while (q.next()) {
-            TZetSplitRow r;
-            r.iqtuid = intOf(q.value(0));
-            r.date = q.value(1).toDate();
-            r.entry = intOf(q.value(2));
-            r.exit = intOf(q.value(3));
-            r.iturid = intOf(q.value(4));
-            r.itsaid = intOf(q.value(5));
-            r.duration = intOf(q.value(6));
-            rows << r;
-        }
+        rows = splitRowsOf(q);
     }
+    // A night that ends on the range's first day counts whether or not its own day was
+    // prepared: when it was not, the timetable's plan of that day stands in for its rows.
+    const QDate dayBefore = rangeStart.addDays(-1);
+    if ((rows.isEmpty() || rows.first().date != dayBefore) && !dayPrepared(ianaoroid, dayBefore, db))
+        rows = plannedShiftsOfDay(ianaoroid, dayBefore, db) + rows;
     const TZetSplitPlan plan = PlanMidnightSplit(rows, rangeStart, rangeEnd);
     if (!plan.cuts.isEmpty()) {
         QzQuery q(db, QStringLiteral(
@@ -852,6 +924,6 @@ TZetMonthPreparation PrepareMonthQuadrature(int ianaid, const QDate &monthStart,
     result.clockInsCopied = CopyClockInsOfRange(ianaid, monthStart, monthEnd, db);
     SetInOutClockIns(ianaid, monthStart, monthEnd, db);
     if (withJustifications)
-        InsertJustificationsFromCausals(ianaid, monthStart, monthEnd, db);
+        InsertJustificationsFromCausals(ianaid, monthStart, monthEnd, db, &result.warnings);
     return result;
 }

@@ -75,13 +75,14 @@ int EvaluateFlexBands(int iflesid, int t, int c, int &lo, int &hi, int &adjusted
 // ---- Justifications from cause codes ----------------------------------------------------
 
 // For every date of the range pairs the clock-ins with cause codes and inserts the missing
-// justifications; every failing pair or run is reported with a warning.
+// justifications; every failing pair or run is reported with a warning, shown at once or,
+// when warnings is given, added to it for the caller to show.
 void InsertJustificationsFromCausals(int ianaid, const QDate &rangeStart, const QDate &rangeEnd,
-                                     const QSqlDatabase &db = qqoQzGlobConn());
-// Fills the from, to and code lists of one date (warnings are shown as the runs are read).
+                                     const QSqlDatabase &db = qqoQzGlobConn(), QStringList *warnings = nullptr);
+// Fills the from, to and code lists of one date (warnings as above).
 void PairCauseClockIns(int ianabdgid, const QDate &date, const QString &personName, int &count,
                        QStringList &fromList, QStringList &toList, QStringList &codeList,
-                       const QSqlDatabase &db = qqoQzGlobConn());
+                       const QSqlDatabase &db = qqoQzGlobConn(), QStringList *warnings = nullptr);
 bool CauseJustificationExists(int iqugid, const QString &code, int fromMinute, const QDate &date,
                               int toMinute, const QSqlDatabase &db = qqoQzGlobConn());
 void InsertCauseJustification(int iqugid, const QString &code, int fromMinute, const QDate &date,
@@ -172,11 +173,12 @@ struct TZetMonthPreparation
     bool weeksMissing = false;   // a timetable without weeks: stopped before anything else
     int profileId = 0;
     bool clockInsCopied = true;  // false: a day's clock-in copy failed (the rest went on)
+    QStringList warnings;        // cause-code pairs that failed, for the caller to show
 };
 
 // The whole preparation in its required order: periods and profile, shifts per period with
 // their rotation week, profile copy, day rows, clock-ins, their directions and, when asked,
-// the justifications from cause codes.
+// the justifications from cause codes. Shows nothing: the warnings are in the result.
 TZetMonthPreparation PrepareMonthQuadrature(int ianaid, const QDate &monthStart, const QDate &monthEnd,
                                             bool withJustifications = true,
                                             const QSqlDatabase &db = qqoQzGlobConn());

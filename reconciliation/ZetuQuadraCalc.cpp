@@ -139,9 +139,10 @@ int EvaluateFlexBandList(const QList<TZetFlexBand> &bands, int t, int c,
             int adj = c;
             switch (b.side) {
             case 1:
+                // A clock-in at the scheduled minute itself is inside and stays where it is.
                 lo -= d;
-                match = t - d <= c && c < t;
-                adj = k == 2 ? t - d : t;
+                match = t - d <= c && c <= t;
+                adj = c == t ? c : (k == 2 ? t - d : t);
                 break;
             case 2:
                 hi += d;
@@ -274,7 +275,7 @@ void ComputeDayClockInLists(const QList<TZetClockIn> &sorted, QStringList &entri
             }
             continue;
         }
-        if (ci.minute <= 0)
+        if (!isExitDir(ci) || ci.minute <= 0)
             continue;
         if (c == 0) {
             exits << QString::number(ci.minute);
@@ -309,7 +310,7 @@ void ComputePausePairsWithJustifications(const QList<TZetClockIn> &sorted, QStri
                 dropLast(exits);  // a presence-kind absence from work is bridged
             else
                 entries << pauseText(ci.minute);
-        } else {
+        } else if (isExitDir(ci)) {
             lastExitCause = c;
             lastExitKind = ci.kind;
             if (ci.kind == 2 && c == lastEntryCause && c > 0)
@@ -334,7 +335,7 @@ void ComputePausePairs(const QList<TZetClockIn> &sorted, QStringList &entries, Q
         if (ci.isEntry()) {
             entries << pauseText(ci.minute);
             lastEntryCause = c;
-        } else {
+        } else if (isExitDir(ci)) {
             const int k = ci.kind;
             currentKind = k;
             if (c != 0 && k == 1) {

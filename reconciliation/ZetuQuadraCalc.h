@@ -182,7 +182,7 @@ struct TZetClockIn
     QString code;        // STMBQCASUALCODE
     int kind = 0;        // IPREASSID of the cause's type (pause-pair readers only)
     bool isEntry() const { return verso.trimmed() == QLatin1String("0"); }
-    bool isExit() const { return !isEntry(); }
+    bool isExit() const { return verso.trimmed() == QLatin1String("1"); }
 };
 
 // By minute, the exit before the entry at the same minute (stable otherwise).

@@ -217,58 +217,66 @@ TZetSaveResult SaveQuadratura(QzQueryCollection &xqcQuadra, const QString &dayRo
         }
     }
 
+    xqcQuadra.First();
+    const QDate refDate = xqcQuadra.FieldByName(QStringLiteral("DQUGDATE")).toDate();
+    const int ianaid = intOf(xqcQuadra.FieldByName(QStringLiteral("IANAID")));
+
+    // The question and the Saldo cap's messages come before the transaction, so the user is
+    // never asked while it holds the period's rows. Neither reads what this save writes: the
+    // cap sums the other months of the year only.
+    bool go = true;
+    int saldo = totals.TotSaldo;
+    try {
+        if (hasManualMonthChange(ianaid, refDate, db))
+            go = QzMessageDlg(QStringLiteral("Esiste una modifica manuale ai totali mensili della quadratura che si sta cercando di ")
+                                  + kCrLf
+                                  + QStringLiteral("salvare,procedendo tale modifica verrà annullata. Continuare ugualmente?"),
+                              mtWarning, mbYesNo, 0, mbNo) == mrYes;
+        // The message asked the user to correct the parameter and save again.
+        if (go && !CapSaldoTcm(ianaid, totals.TotSaldo, iansid, refDate, saldo, db))
+            return TZetSaveResult::NotSaved;
+    } catch (const QzError &e) {
+        QzMessageDlg(notSavedText(e.message()), mtError, mbOK);
+        return TZetSaveResult::NotSaved;
+    }
+
     TQzTransaction tr(db);
     if (!tr.StartTransaction()) {
         QzMessageDlg(notSavedText(QStringLiteral("Impossibile avviare la transazione sul database.")), mtError, mbOK);
         return TZetSaveResult::NotSaved;
     }
 
-    TZetSaveResult outcome = TZetSaveResult::Saved;
+    bool failed = false;
+    QString failure;
     try {
-        xqcQuadra.First();
-        const QDate refDate = xqcQuadra.FieldByName(QStringLiteral("DQUGDATE")).toDate();
-        const int ianaid = intOf(xqcQuadra.FieldByName(QStringLiteral("IANAID")));
         WriteDayRows(xqcQuadra, dayRowUpdate, db);
-
-        bool go = true;
-        if (hasManualMonthChange(ianaid, refDate, db))
-            go = QzMessageDlg(QStringLiteral("Esiste una modifica manuale ai totali mensili della quadratura che si sta cercando di ")
-                                  + kCrLf
-                                  + QStringLiteral("salvare,procedendo tale modifica verrà annullata. Continuare ugualmente?"),
-                              mtWarning, mbYesNo, 0, mbNo) == mrYes;
-
         if (go) {
             RebuildTotMensTsa(ianaid, refDate, totals.TsaTotals, iansid, db);
             const struct { int item; int total; } items[] = {
                 {vqtOreOrario, totals.TotOreOrario}, {vqtOrePresenza, totals.TotOrePresenza},
-                {vqtOreLavorate, totals.TotOreLavorate}, {vqtOreUtili, totals.TotOreUtili}, {vqtPlus, totals.TotPlus}};
+                {vqtOreLavorate, totals.TotOreLavorate}, {vqtOreUtili, totals.TotOreUtili}, {vqtPlus, totals.TotPlus},
+                {vqtSaldo, saldo}};
             for (const auto &it : items) {
                 RunMonthlyTotal(ianaid, it.item, it.total, refDate, db);
                 UpdateAnnualTotals(ianaid, iansid, it.item, db);
             }
-            int saldo = totals.TotSaldo;
-            if (!CapSaldoTcm(ianaid, totals.TotSaldo, iansid, refDate, saldo, db)) {
-                // The message asked the user to correct the parameter and save again.
-                tr.Rollback();
-                return TZetSaveResult::NotSaved;
-            }
-            RunMonthlyTotal(ianaid, vqtSaldo, saldo, refDate, db);
-            UpdateAnnualTotals(ianaid, iansid, vqtSaldo, db);
-        } else {
-            outcome = TZetSaveResult::DayRowsOnly;
         }
-
         // Inside the transaction, so a failure here leaves nothing half saved either.
         UpdateFerieCounters(ianaid, iansid, db);
 
         if (!tr.Commit())
             throw QzError(db.lastError().text());
     } catch (const QzError &e) {
+        failed = true;
+        failure = e.message();
+    }
+    if (failed) {
+        // Told once the transaction is over.
         tr.Rollback();
-        QzMessageDlg(notSavedText(e.message()), mtError, mbOK);
+        QzMessageDlg(notSavedText(failure), mtError, mbOK);
         return TZetSaveResult::NotSaved;
     }
-    return outcome;
+    return go ? TZetSaveResult::Saved : TZetSaveResult::DayRowsOnly;
 }
 
 TZetSaveResult SaveQuadratura(TdmZetQuadra &dm, const TZetQuadTotals &totals)

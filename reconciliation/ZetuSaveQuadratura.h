@@ -44,9 +44,10 @@ QString DefaultDayRowUpdate();
 void WriteDayRows(QzQueryCollection &xqcQuadra, const QString &dayRowUpdate,
                   const QSqlDatabase &db = qqoQzGlobConn());
 
-// The whole save of a period in one transaction: day rows, the manual-change question,
-// month per-type rows, items 1, 6, 2, 3, 4, 5 with their school-year rows (the Saldo
-// capped), the holiday counters, commit. Any failure rolls everything back and is told.
+// The whole save of a period. First, with no transaction open, the manual-change question
+// and the Saldo cap (with its messages); then in one transaction: day rows, month per-type
+// rows, items 1, 6, 2, 3, 4, 5 with their school-year rows, the holiday counters, commit.
+// Any failure rolls everything back and is told once the transaction is over.
 // xqcQuadra holds the day rows of one person's period ordered by date; its first row's date
 // is the reference date of every month-level write.
 TZetSaveResult SaveQuadratura(QzQueryCollection &xqcQuadra, const QString &dayRowUpdate,

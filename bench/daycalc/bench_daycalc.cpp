@@ -223,7 +223,7 @@ int main(int argc, char **argv)
             tr.StartTransaction();
             const QDate d = dm.xqcQuadra->FieldByName(QStringLiteral("DQUGDATE")).toDate();
             const int q = dm.xqcQuadra->FieldByName(QStringLiteral("IQUGID")).toInt();
-            const TZetDayValues v = ReadDayValues(p, d, q, false, db);
+            const TZetDayValues v = ReadDayValues(p, d, q, db);
             readMs += s.nsecsElapsed() / 1e6;
             s.restart();
             const TZetDayResult r = ComputeDay(v);

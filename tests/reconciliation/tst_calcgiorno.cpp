@@ -80,11 +80,14 @@ TZetDayValues valuesOf(const Day &d)
     v.flexBands.insert(kApart, {{2, 1, 20}, {1, 2, 20}});
     int id = 0;
     for (const auto &c : d.clock) {
+        // "1:5" is an exit with cause code 5.
+        const QStringList parts = QString::fromLatin1(c.second).split(QLatin1Char(':'));
         TZetClockIn k;
         k.itmbiuqid = ++id;
         k.ianabdgid = 7;
         k.minute = c.first;
-        k.verso = QLatin1String(c.second);
+        k.verso = parts.at(0);
+        k.code = parts.value(1);
         v.clockIns << k;
     }
     SortDayClockIns(v.clockIns);
@@ -196,8 +199,13 @@ QList<Case> &cases()
     list << Case{"late entry within the band", day({morning}, C{{490, "0"}, {842, "1"}}), {0, 352, 360, 360, 0, 0}};
     list << Case{"late entry beyond the band", day({morning}, C{{500, "0"}, {842, "1"}}),
                  {2, 342, 340, 340, -20, -20}};
+    // On time is inside a band of moving kind, entry and exit alike.
     list << Case{"exit at the edge with moving bands only", day({morning}, C{{478, "0"}, {840, "1"}}),
-                 {2, 362, 360, 360, 0, 0}};
+                 {0, 362, 360, 360, 0, 0}};
+    list << Case{"on-time entry and exit with moving bands", day({morning}, C{{480, "0"}, {840, "1"}}),
+                 {0, 360, 360, 360, 0, 0}};
+    list << Case{"on-time entry with bands that move apart", day({Shift{480, 840, 360, kApart}}, C{{480, "0"}, {840, "1"}}),
+                 {0, 360, 360, 360, 0, 0}};
     list << Case{"exit at the edge with a tolerance", day({Shift{480, 840, 360, kTol}}, C{{478, "0"}, {840, "1"}}),
                  {0, 362, 362, 362, 2, 2}};
     list << Case{"edge without flexibility", day({Shift{480, 840, 360, 0}}, C{{480, "0"}, {840, "1"}}),
@@ -229,6 +237,19 @@ QList<Case> &cases()
     list << Case{"pause: below the day", day({pause2}, C{{480, "0"}, {830, "1"}}), {0, 350, 350, 350, -10, -10}};
     list << Case{"pause: cause minutes push over", day({pause2}, C{{480, "0"}, {830, "1"}}, {Just{40, 0, 1, 0, 0, 0, 1}}),
                  {0, 350, 360, 400, 40, 40}};
+    // Worked 330 under the 360 of the day, 40 cause minutes over it: the pairs are read with
+    // the justifications, the 20-minute gap is 10 short and the overtime (10) goes.
+    list << Case{"pause control: cause minutes push over",
+                 day({pauseCtl}, C{{480, "0"}, {720, "1"}, {740, "0"}, {830, "1"}}, {Just{40, 0, 1, 0, 0, 0, 1}}),
+                 {0, 330, 320, 360, 0, 0}};
+    // Out and back in with the same cause: the stretch stays worked, the cause's presence
+    // justification adds its minutes.
+    list << Case{"cause-coded clock-ins", day({freeMorning}, C{{480, "0"}, {600, "1:5"}, {660, "0:5"}, {840, "1"}},
+                                              {Just{60, 0, 1, 0, 0, 0, 1}}),
+                 {0, 300, 300, 360, 0, 0}};
+    list << Case{"cause-enclosed stretch", day({freeMorning}, C{{480, "0"}, {720, "1"}, {780, "0:7"}, {840, "1:7"}},
+                                               {Just{60, 0, 2}}),
+                 {0, 300, 240, 300, -60, -60}};
     // Four clock-ins, pause control, a 20-minute gap against a 30-minute minimum.
     list << Case{"pause control: short gap", day({pauseCtl}, C{{480, "0"}, {720, "1"}, {740, "0"}, {900, "1"}}),
                  {0, 400, 390, 390, 30, 30}};
@@ -245,11 +266,30 @@ QList<Case> &cases()
         list << Case{"600+ useful without the nine-hour cap", d, {0, 660, 660, 660, 300, 300}};
         d.noveOre = true;
         list << Case{"nine-hour cap", d, {0, 660, 660, 540, 180, 180}};
+        // The cap already hides the 36th hour: the balance loses it instead.
+        Day h = day({freeMorning}, C{{480, "0"}, {1080, "1"}}, {}, overtime(0, 0, 0, 60));
+        h.noveOre = true;
+        list << Case{"nine-hour cap with a 36th hour", h, {0, 600, 600, 540, 180, 120, 60}};
+        h.clock = C{{480, "0"}, {1040, "1"}};
+        list << Case{"nine-hour cap hiding part of a 36th hour", h, {0, 560, 560, 500, 140, 120, 60}};
+        h.noveOre = false;
+        list << Case{"36th hour without the cap", h, {0, 560, 560, 500, 140, 140, 60}};
     }
     list << Case{"evening bonus to useful minutes", day({evening}, C{{1200, "0"}, {1410, "1"}}),
                  {0, 210, 210, 240, 30, 30}};
     list << Case{"evening bonus to the balance", day({eveningToBalance}, C{{1200, "0"}, {1410, "1"}}),
                  {0, 210, 210, 210, 0, 30}};
+    {
+        // 06.00 end of the night before and 22.00 start: completed at 0 and 1440, all 480
+        // minutes in the night band give 16 steps of 10.
+        Shift nightEvening{1320, 360, 480, kFree};
+        nightEvening.nightControl = 1;
+        nightEvening.evening = 1;
+        nightEvening.giftAfter = 30;
+        nightEvening.giftMinutes = 10;
+        list << Case{"evening bonus on a day completed at midnight", day({nightEvening}, C{{360, "1"}, {1320, "0"}}),
+                     {0, 480, 480, 640, 160, 160, 0, true}};
+    }
     list << Case{"profile-ignoring justification",
                  day({freeMorning}, C{{480, "0"}, {780, "1"}}, {Just{60, 0, 2, 1}}), {0, 300, 300, 300, -60, 0}};
     list << Case{"fictitious justification counts nothing",
@@ -321,6 +361,25 @@ private slots:
         QCOMPARE(again.saldo, r.saldo);
         QCOMPARE(again.type12Insert, 0);
         QVERIFY(!again.needsMidnight());
+
+        // The grid's road with the useful minutes shown gives the same plus and balance (it
+        // adds no evening bonus to the balance, and a grave day's 0 is no typed value).
+        const TZetDayValues after = afterWrites(v, r);
+        if (r.anomaly != 1 && !(after.rules.eveningControl && after.rules.giftInProfile)) {
+            TZetSaldoInput in;
+            in.plus = ComputePlus(again.useful, again.scheduled, after.signMode);
+            in.ignoring = after.justifications.hasProfileIgnoringTypes;
+            in.plusToBalance = after.justifications.plusMinusBalance;
+            in.ignoringMinutes = in.ignoring ? after.justifications.profileIgnoringMinutes : 0;
+            in.profile = after.profile;
+            in.type12Minutes = after.type12Minutes;
+            in.type12Exists = after.type12Exists;
+            in.type12Deducted = again.type12Deducted;
+            QCOMPARE(in.plus, r.plus);
+            const TZetSaldoResult typed = ComputeSaldo(in);
+            QCOMPARE(typed.saldo, r.saldo);
+            QCOMPARE(typed.type12Insert, 0);
+        }
     }
 
     void dayWithoutDate()

@@ -141,7 +141,7 @@ private slots:
         QFETCH(QList<int>, clockIns);
         QFETCH(int, justified);
         QFETCH(int, trentasei);
-        const TZetDayValues v = ReadDayValues(p, day(), 100 + p, false, db);
+        const TZetDayValues v = ReadDayValues(p, day(), 100 + p, db);
         QCOMPARE(v.rules.count, 1);
         QCOMPARE(v.rules.minutes, scheduled);
         QList<int> minutes;
@@ -188,7 +188,7 @@ private slots:
         dm->RicalcolaGiorno(dm->xqcQuadra);
         QCOMPARE(stored(2, "IQUGPRESENZA"), 290);
         QCOMPARE(dm->xqcQuadra->FieldByName(QStringLiteral("IQUGPRESENZA")).toInt(), 290);
-        QCOMPARE(ReadDayValues(2, day(), 102, false, db).justifications.justifiedMinutes, 45);
+        QCOMPARE(ReadDayValues(2, day(), 102, db).justifications.justifiedMinutes, 45);
     }
 
     // The 36th-hour justification is written with the row or not at all.

@@ -1,5 +1,6 @@
 #include <QtTest>
 #include "core/ZETmAtt.h"
+#include "reconciliation/ZetuCalcGiornoDb.h"
 #include "reconciliation/ZetuQuadra.h"
 #include "reconciliation/ZetuRotation.h"
 #include "suite/QzSql.h"
@@ -296,6 +297,96 @@ private slots:
         // Outside the assignment the single-day copy does nothing.
         CopyDayShiftsFromRotation(1, QDate(2024, 2, 1), db);
         QCOMPARE(scalar("SELECT COUNT(*) FROM TQTU_QUADTURNI WHERE IANAOROID = 10 AND DQTUDATE < DATE '2024-02-05'"), 0);
+    }
+
+    // Person 6 works the night 22.00-06.00 every day of the week (timetable 3, from January).
+    void nightWorker()
+    {
+        static bool made = false;
+        if (made)
+            return;
+        made = true;
+        exec(QStringLiteral("INSERT INTO TORO_ORARIO (IOROID, SOROCOD, DSTART) VALUES (3, 'NN', DATE '2020-01-01')"));
+        exec(QStringLiteral("INSERT INTO TSETORO_SETTIMORA (ISETOROID, IOROID, ISETOROSEQ) VALUES (13, 3, 1)"));
+        for (int wd = 1; wd <= 7; ++wd)
+            place(13, wd, 7);
+        person(6, 2);
+        assignment(60, 6, 3, "DATE '2024-01-01'");
+        exec(QStringLiteral("INSERT INTO TANABDG (IANABDGID, IANAID, DSTART) VALUES (60, 6, DATE '2023-09-01')"));
+    }
+    // "month/day entry-exit=duration" of the night worker's rows from 25 March to 5 April.
+    QStringList nightRows()
+    {
+        QzQuery q(db, QStringLiteral(
+            "SELECT DQTUDATE, IOREMININ, IOREMINOUT, IQTUDURATA, LQTUCODA FROM TQTU_QUADTURNI WHERE IANAOROID = 60 "
+            "AND DQTUDATE BETWEEN DATE '2024-03-25' AND DATE '2024-04-05' AND DDELETE IS NULL "
+            "ORDER BY DQTUDATE, LQTUCODA, IOREMININ"));
+        q.open();
+        QStringList out;
+        while (q.next())
+            out << QStringLiteral("%1/%2 %3-%4=%5%6").arg(q.value(0).toDate().month()).arg(q.value(0).toDate().day())
+                       .arg(q.value(1).toInt()).arg(q.value(2).toInt()).arg(q.value(3).toInt())
+                       .arg(q.value(4).toInt() == 1 ? QStringLiteral("+") : QString());
+        return out;
+    }
+    void forgetNightWorker()
+    {
+        exec(QStringLiteral("DELETE FROM TTMBIUQ WHERE IANABDGID = 60"));
+        exec(QStringLiteral("DELETE FROM TQTU_QUADTURNI WHERE IANAOROID = 60"));
+        exec(QStringLiteral("DELETE FROM TQUG_QUADGIORN WHERE IANAID = 6"));
+    }
+
+    void nightMonthsInEitherOrder()
+    {
+        nightWorker();
+        const QDate march(2024, 3, 1), april(2024, 4, 1);
+        forgetNightWorker();
+        PrepareMonthQuadrature(6, march, march.addMonths(1).addDays(-1), false, db);
+        PrepareMonthQuadrature(6, april, april.addMonths(1).addDays(-1), false, db);
+        const QStringList marchFirst = nightRows();
+        // Every day holds the end of the night before and the start of its own.
+        QCOMPARE(marchFirst.size(), 12);
+        for (const QString &row : marchFirst)
+            QVERIFY2(row.endsWith(QLatin1String(" 1320-360=480")), qPrintable(row));
+        QCOMPARE(ScheduledMinutesOfDay(6, april, db), 480);
+
+        forgetNightWorker();
+        PrepareMonthQuadrature(6, april, april.addMonths(1).addDays(-1), false, db);
+        QCOMPARE(ScheduledMinutesOfDay(6, april, db), 480);
+        PrepareMonthQuadrature(6, march, march.addMonths(1).addDays(-1), false, db);
+        QCOMPARE(nightRows(), marchFirst);
+
+        // A night that starts a run on the range's first day is still cut there.
+        forgetNightWorker();
+        exec(QStringLiteral("UPDATE TANAORO SET DSTART = DATE '2024-04-01' WHERE IANAOROID = 60"));
+        PrepareMonthQuadrature(6, april, april.addMonths(1).addDays(-1), false, db);
+        QCOMPARE(nightRows().first(), QStringLiteral("4/1 1320-360=120"));
+        exec(QStringLiteral("UPDATE TANAORO SET DSTART = DATE '2024-01-01' WHERE IANAOROID = 60"));
+        forgetNightWorker();
+    }
+
+    void nightClockInsWithoutDirection()
+    {
+        nightWorker();
+        forgetNightWorker();
+        // The end of the night of 1 April and the start of the next, stored without direction;
+        // on 3 April only the start, the night before not worked.
+        rawClockIn(601, 60, "2024-04-02", 360, "");
+        rawClockIn(602, 60, "2024-04-02", 1320, "");
+        rawClockIn(603, 60, "2024-04-03", 1318, " ");
+        const QDate april(2024, 4, 1);
+        PrepareMonthQuadrature(6, april, april.addMonths(1).addDays(-1), false, db);
+        QzQuery q(db, QStringLiteral("SELECT LIST(U.ITMBQORA || ':' || U.STMBQVERSO, ' ') FROM "
+                                     "(SELECT ITMBQORA, STMBQVERSO FROM TTMBIUQ WHERE IANABDGID = 60 "
+                                     "ORDER BY DTMBQDATA, ITMBQORA) U"));
+        QCOMPARE(q.scalar().toString(), QStringLiteral("360:1 1320:0 1318:0"));
+        const QDate day(2024, 4, 2);
+        const TZetDayResult r = CalcDayInDb(6, day, FindDayRowId(6, day, db), db);
+        QCOMPARE(r.anomaly == 1, false);
+        QCOMPARE(r.worked, 480);
+        QCOMPARE(r.scheduled, 480);
+        QCOMPARE(r.plus, 0);
+        forgetNightWorker();
     }
 
     void clockInCopyFailsOnOverlappingYears()

@@ -15,12 +15,24 @@
 // test. School year 23 runs from September 2023 to August 2024 (year-months 285..296), 22 the
 // year before. Person 1; type 20 is kept in minutes, 21 is counted, 30 is a holiday type and
 // 31 a festivita (b) type, both counted.
+// Also notes, for every message, whether the shared connection held a transaction then.
+class TransactionNotingPrompter : public QzScriptedPrompter
+{
+public:
+    int ask(const QzPrompt &prompt) override
+    {
+        inTransaction << QzInTransaction(qqoQzGlobConn());
+        return QzScriptedPrompter::ask(prompt);
+    }
+    QList<bool> inTransaction;
+};
+
 class TestTotals : public QObject
 {
     Q_OBJECT
 
     TdmZETConn *m_conn = nullptr;
-    QzScriptedPrompter m_prompter;
+    TransactionNotingPrompter m_prompter;
     QzPrompterScope *m_scope = nullptr;
     QzQueryCollection *m_days = nullptr;
 
@@ -140,6 +152,7 @@ private slots:
         m_conn = new TdmZETConn;
         QVERIFY2(TestDb::openConnection(*m_conn), qPrintable(m_conn->LastError()));
         m_prompter.clear();
+        m_prompter.inTransaction.clear();
         m_scope = new QzPrompterScope(&m_prompter);
         m_days = new QzQueryCollection;
         exec(QStringLiteral("INSERT INTO TANS_ANNISCOLAST (IANSID, DANSINIZIO, DANSFINE) VALUES (22, DATE '2022-09-01', DATE '2023-08-31')"));
@@ -419,6 +432,8 @@ private slots:
         QCOMPARE(p.type, mtWarning);
         QCOMPARE(p.buttons, mbYesNo);
         QCOMPARE(p.defaultButton, int(mbNo));
+        // Asked before the save opens its transaction.
+        QCOMPARE(m_prompter.inTransaction.last(), false);
         if (answer == mrNo) {
             QCOMPARE(r, TZetSaveResult::DayRowsOnly);
             QCOMPARE(monthRows(2023, 10) + QLatin1Char('|') + yearRows(), before);
@@ -485,6 +500,7 @@ private slots:
         const TZetSaveResult r = save(2023, 10, t);
 
         QCOMPARE(m_prompter.texts().join(QLatin1Char('|')), message);
+        QVERIFY(!m_prompter.inTransaction.contains(true));
         if (stored == -99999) {
             QCOMPARE(r, TZetSaveResult::NotSaved);
             QCOMPARE(m_prompter.prompts.first().type, mtError);

@@ -128,8 +128,10 @@ private slots:
             t.TsaTotals << TsaTotalRec{5, q.value(0).toInt(), q.value(1).toInt()};
         }
 
-        // 5. The save.
-        QCOMPARE(SaveQuadratura(dm, t), TZetSaveResult::Saved);
+        // 5. The save, through the data module's own period totals.
+        static_cast<TZetQuadTotals &>(dm) = t;
+        QCOMPARE(dm.TotSaldo, t.TotSaldo);
+        QCOMPARE(dm.SaveQuadratura(), TZetSaveResult::Saved);
         QVERIFY2(m_prompter.prompts.isEmpty(), qPrintable(m_prompter.texts().join(QLatin1Char('|'))));
 
         // Day rows as computed.

@@ -180,20 +180,37 @@ private slots:
         QCOMPARE(scalar("SELECT COUNT(*) FROM TGIU_GIUSTIFIC WHERE ITSAID = 12"), 2);
     }
 
-    void nineHourBox()
+    void nineHourCapFromParameters()
     {
+        // Wednesday 13: 720 worked, 30 minutes of 36th hour. The cap is the parameter row's.
+        auto figures = [this]() {
+            return QStringLiteral("%1/%2/%3").arg(dm->xqcQuadra->FieldByName(QStringLiteral("IQUGOREUTILI")).toInt())
+                .arg(dm->xqcQuadra->FieldByName(QStringLiteral("IQUGPLUS")).toInt())
+                .arg(dm->xqcQuadra->FieldByName(QStringLiteral("IQUGSALDO")).toInt());
+        };
         gotoDay(13);
+        QCOMPARE(scalar("SELECT COUNT(*) FROM TQAP_QUAPARAM"), 1);
         dm->RicalcolaGiorno(dm->xqcQuadra);
-        QCOMPARE(dm->xqcQuadra->FieldByName(QStringLiteral("IQUGOREUTILI")).toInt(), 690);
-        bool checked = true;
-        dm->NoveOreUtili = [&checked]() { return checked; };
+        QCOMPARE(figures(), QStringLiteral("690/330/330"));
+        exec("UPDATE TQAP_QUAPARAM SET LQAPUSENOVEORE = 1");
+        // The cap hides the 36th hour in the useful minutes, so the balance loses it.
+        for (int pass = 0; pass < 2; ++pass) {
+            dm->RicalcolaGiorno(dm->xqcQuadra);
+            QCOMPARE(figures(), QStringLiteral("540/180/150"));
+        }
+        QCOMPARE(scalar("SELECT COUNT(*) FROM TGIU_GIUSTIFIC WHERE ITSAID = 12 AND DGIUDATE = DATE '2024-03-13'"), 1);
+        // Typing the useful minutes the grid shows changes no figure.
+        dm->xqcQuadra->Edit();
+        dm->SetTypedUseful(540);
+        dm->xqcQuadra->Post();
+        QCOMPARE(figures(), QStringLiteral("540/180/150"));
+        exec("UPDATE TQAP_QUAPARAM SET LQAPUSENOVEORE = 0");
         dm->RicalcolaGiorno(dm->xqcQuadra);
-        QCOMPARE(dm->xqcQuadra->FieldByName(QStringLiteral("IQUGOREUTILI")).toInt(), 540);
-        QCOMPARE(dm->xqcQuadra->FieldByName(QStringLiteral("IQUGPLUS")).toInt(), 180);
-        QCOMPARE(dm->xqcQuadra->FieldByName(QStringLiteral("IQUGSALDO")).toInt(), 180);
-        checked = false;
-        dm->RicalcolaGiorno(dm->xqcQuadra);
-        QCOMPARE(dm->xqcQuadra->FieldByName(QStringLiteral("IQUGOREUTILI")).toInt(), 690);
+        QCOMPARE(figures(), QStringLiteral("690/330/330"));
+        dm->xqcQuadra->Edit();
+        dm->SetTypedUseful(690);
+        dm->xqcQuadra->Post();
+        QCOMPARE(figures(), QStringLiteral("690/330/330"));
     }
 
     void nightShiftCompletedOnce()
@@ -256,6 +273,7 @@ private slots:
         t->SetParam(QStringLiteral("STMBQVERSO"), QStringLiteral("0"));
         t->Append();
         t->SetFieldByName(QStringLiteral("STMBQCASUALCODE"), QStringLiteral(""));
+        t->SetFieldByName(QStringLiteral("STMBQVERSO"), QStringLiteral("1"));  // the frame's choice wins
         t->Post();
         QzQuery q(db, QStringLiteral("SELECT ITMBQORA, IANABDGID, IQUGID, DTMBQDATA, STMBQVERSO, DMODIFIED "
                                      "FROM TTMBIUQ WHERE DTMBQDATA = DATE '2024-03-12'"));
@@ -275,6 +293,7 @@ private slots:
         t->SetParam(QStringLiteral("STMBQVERSO"), QStringLiteral("1"));
         t->Edit();
         t->SetFieldByName(QStringLiteral("ITMBQORA"), 600);
+        t->SetFieldByName(QStringLiteral("STMBQVERSO"), QStringLiteral("0"));
         t->Post();
         QCOMPARE(scalar("SELECT COUNT(*) FROM TTMBIUQ WHERE DTMBQDATA = DATE '2024-03-12' AND STMBQVERSO = '1' "
                         "AND ITMBQORA = 600"), 1);
@@ -356,6 +375,13 @@ private slots:
         QCOMPARE(scalar(QStringLiteral("SELECT LALLGIORNO FROM TGIU_GIUSTIFIC WHERE IQUGID = %1 AND ITSAID = 5").arg(q)), 0);
         QCOMPARE(TdmZetQuadra::GiuImportText(1), QStringLiteral("Si"));
         QVERIFY(TdmZetQuadra::GiuImportText(QVariant()).isEmpty());
+        // An imported justification shows "Si" in the dataset.
+        exec(QStringLiteral("UPDATE TGIU_GIUSTIFIC SET LGIUIMPORT = 1 WHERE IQUGID = %1 AND ITSAID = 20").arg(q));
+        g->Refresh();
+        QVERIFY(g->Locate(QStringLiteral("ITSAID"), 20));
+        QCOMPARE(g->FieldByName(QStringLiteral("GIUIMPORT")).toString(), QStringLiteral("Si"));
+        QVERIFY(g->Locate(QStringLiteral("ITSAID"), 5));
+        QCOMPARE(g->FieldByName(QStringLiteral("GIUIMPORT")).toString(), QString());
     }
 
     void profileCopyInsert()
@@ -383,11 +409,9 @@ private slots:
     {
         // The grid's road: useful minutes typed for Monday 18, then plus and balance.
         gotoDay(18);
+        dm->RicalcolaGiorno(dm->xqcQuadra);
         dm->xqcQuadra->Edit();
-        dm->xqcQuadra->SetFieldByName(QStringLiteral("IQUGOREUTILI"), 420);
-        dm->CalcPlus(420, 360);
-        dm->CalcSaldo(dm->xqcQuadra->FieldByName(QStringLiteral("IQUGPLUS")).toInt(), false, m(18), 0, 0,
-                      dm->xqcQuadra->FieldByName(QStringLiteral("IQUGID")).toInt());
+        dm->SetTypedUseful(420);
         dm->xqcQuadra->Post();
         QCOMPARE(dm->xqcQuadra->FieldByName(QStringLiteral("IQUGPLUS")).toInt(), 60);
         QCOMPARE(dm->xqcQuadra->FieldByName(QStringLiteral("IQUGSALDO")).toInt(), 30);
@@ -399,6 +423,25 @@ private slots:
         dm->CalcPlus(420, 360);
         QCOMPARE(dm->xqcQuadra->FieldByName(QStringLiteral("IQUGPLUS")).toInt(), 0);
         dm->xqcQuadra->Cancel();
+        exec("UPDATE TQAP_QUAPARAM SET LQAPUTILILT = 0");
+
+        // Thursday 7 (425 worked, 30 of them 36th hour): typing the 395 the grid shows keeps
+        // plus and balance, also when typed again.
+        gotoDay(7);
+        dm->RicalcolaGiorno(dm->xqcQuadra);
+        for (int pass = 0; pass < 2; ++pass) {
+            dm->xqcQuadra->Edit();
+            dm->SetTypedUseful(395);
+            dm->xqcQuadra->Post();
+            QCOMPARE(dm->xqcQuadra->FieldByName(QStringLiteral("IQUGPLUS")).toInt(), 35);
+            QCOMPARE(dm->xqcQuadra->FieldByName(QStringLiteral("IQUGSALDO")).toInt(), 35);
+        }
+        // Typing more credits more, and the 36th hour is not taken twice.
+        dm->xqcQuadra->Edit();
+        dm->SetTypedUseful(425);
+        dm->xqcQuadra->Post();
+        QCOMPARE(dm->xqcQuadra->FieldByName(QStringLiteral("IQUGSALDO")).toInt(), 65);
+        QCOMPARE(scalar("SELECT COUNT(*) FROM TGIU_GIUSTIFIC WHERE ITSAID = 12 AND DGIUDATE = DATE '2024-03-07'"), 1);
     }
 
     void nightBonusFromGlobalValues()
@@ -425,10 +468,33 @@ private slots:
         QCOMPARE(scalar("SELECT COUNT(*) FROM TQUG_QUADGIORN WHERE IANAID = 1 AND IQUGOREUTILI = 1"), 31);
         QSignalSpy changed(dm->xqcQuadra, &QzQueryCollection::CurrentChanged);
         QVERIFY(dm->SalvaGriglia());
-        QCOMPARE(storedDays(), computed);
+        // The grave day's untouched presence and worked minutes are written as 0, so the
+        // next opening does not take it for a day never computed.
+        QStringList expected = computed;
+        expected.replaceInStrings(QStringLiteral("-/"), QStringLiteral("0/"));
+        QCOMPARE(expected.at(5), QStringLiteral("6:1/0/0/0/0/0"));
+        QCOMPARE(storedDays(), expected);
         QVERIFY(dm->xqcQuadra->Eof());
         QCOMPARE(changed.count(), 1);
         QVERIFY(!QzInTransaction(db));
+    }
+
+    void saveGridNulls()
+    {
+        // A row with every number and the comment null writes 0 and an empty text.
+        gotoDay(9);
+        dm->xqcQuadra->Edit();
+        for (const char *f : {"IQUGOREORARIO", "IQUGORELAVORATE", "IQUGOREUTILI", "IQUGPLUS", "IQUGSALDO",
+                              "IQUGPRESENZA", "IQUGANOMALIA", "SQUGCOMMENTO"})
+            dm->xqcQuadra->SetFieldByName(QString::fromLatin1(f), QVariant());
+        const int q = dm->xqcQuadra->FieldByName(QStringLiteral("IQUGID")).toInt();
+        dm->xqcQuadra->Post();
+        exec(QStringLiteral("UPDATE TQUG_QUADGIORN SET IQUGOREUTILI = 5, SQUGCOMMENTO = 'x' WHERE IQUGID = %1").arg(q));
+        QVERIFY(dm->SalvaGriglia());
+        QCOMPARE(scalar(QStringLiteral(
+                     "SELECT COUNT(*) FROM TQUG_QUADGIORN WHERE IQUGID = %1 AND IQUGOREORARIO = 0 AND IQUGORELAVORATE = 0 "
+                     "AND IQUGOREUTILI = 0 AND IQUGPLUS = 0 AND IQUGSALDO = 0 AND IQUGPRESENZA = 0 AND IQUGANOMALIA = 0 "
+                     "AND SQUGCOMMENTO = ''").arg(q)), 1);
     }
 };
 

@@ -331,11 +331,16 @@ private slots:
             head + QStringLiteral("25/03/2005.\nInserimento dei giustificativi non riuscito.\n\n")));
         QVERIFY(prompter.prompts[1].text.size() > (head + QStringLiteral("25/03/2005.\nInserimento dei giustificativi non riuscito.\n\n")).size());
 
-        // A second run adds nothing.
+        // A second run adds nothing. Asked for them, it hands the same warnings back instead.
+        const QStringList shown = prompter.texts();
         prompter.clear();
-        InsertJustificationsFromCausals(1, d(21), d(27), db);
+        QStringList warnings;
+        InsertJustificationsFromCausals(1, d(21), d(27), db, &warnings);
         QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM TGIU_GIUSTIFIC WHERE IQUGID BETWEEN 621 AND 699")), 4);
-        QCOMPARE(prompter.prompts.size(), 2);
+        QVERIFY(prompter.prompts.isEmpty());
+        QCOMPARE(warnings.size(), 2);
+        QCOMPARE(warnings.first(), shown.first());
+        QVERIFY(warnings.last().startsWith(head + QStringLiteral("25/03/2005.")));
     }
 
     void causeLookups()

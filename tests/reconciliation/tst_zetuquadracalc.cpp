@@ -264,7 +264,10 @@ private slots:
         QTest::newRow("k4 s2 late") << B{{4, 2, 10}} << 480 << 491 << 2 << 491 << false << 480 << 490;
         QTest::newRow("k4 s3") << B{{4, 3, 10}} << 480 << 471 << 0 << 471 << false << 470 << 480;
         QTest::newRow("k4 s4") << B{{4, 4, 10}} << 480 << 495 << 2 << 495 << false << 480 << 490;
-        QTest::newRow("c = t moving bands") << B{{1, 1, 10}, {1, 2, 10}} << 480 << 480 << 2 << 480 << false << 470 << 490;
+        // On time is inside the band before the edge, and stays on time whatever the kind.
+        QTest::newRow("c = t moving bands") << B{{1, 1, 10}, {1, 2, 10}} << 480 << 480 << 0 << 480 << true << 470 << 490;
+        QTest::newRow("c = t k2 s1 not moved") << B{{2, 1, 10}} << 480 << 480 << 0 << 480 << true << 470 << 480;
+        QTest::newRow("c = t only a band after") << B{{1, 2, 10}} << 480 << 480 << 2 << 480 << false << 480 << 490;
         QTest::newRow("c = t k4") << B{{4, 1, 10}} << 480 << 480 << 0 << 480 << false << 470 << 480;
         QTest::newRow("k5 free") << B{{5, 1, 10}} << 480 << 100 << 0 << 100 << true << 480 << 480;
         QTest::newRow("kind 0 and 6 do nothing") << B{{0, 1, 10}, {6, 2, 10}, {-1, 1, 5}} << 480 << 475 << 2 << 475
@@ -412,6 +415,9 @@ private slots:
         QTest::newRow("null minutes skipped") << L{noMinute("0"), tmb(480, "0"), noMinute("1"), tmb(720, "1")}
                                               << QStringList{"480"} << QStringList{"720"} << 240 << 2 << true;
         QTest::newRow("no clock-ins") << L{} << QStringList{} << QStringList{} << 0 << 0 << true;
+        QTest::newRow("no direction adds to neither list")
+            << L{tmb(480, "0"), tmb(600, ""), tmb(650, "2"), tmb(720, "1")} << QStringList{"480"}
+            << QStringList{"720"} << 240 << 4 << false;
     }
     void dayClockInLists()
     {
@@ -449,6 +455,8 @@ private slots:
             << QStringList{" 480"} << QStringList{" 840"} << QStringList{} << QStringList{" 840"};
         QTest::newRow("other kind") << L{tmb(480, "0"), tmb(600, "1", "9", 0)} << QStringList{" 480"}
                                     << QStringList{" 600"} << QStringList{" 480"} << QStringList{" 600"};
+        QTest::newRow("no direction") << L{tmb(480, "0"), tmb(600, " "), tmb(840, "1")} << QStringList{" 480"}
+                                      << QStringList{" 840"} << QStringList{" 480"} << QStringList{" 840"};
         QTest::newRow("four-digit minutes") << L{tmb(1320, "0"), tmb(1440, "1")} << QStringList{"1320"}
                                             << QStringList{"1440"} << QStringList{"1320"} << QStringList{"1440"};
     }
