@@ -99,7 +99,8 @@ TfmZetImpAnaSissiArgo::TfmZetImpAnaSissiArgo(QWidget *parent) : TfmQzOkCancDlg(p
                                         QStringLiteral("sesso"), QStringLiteral("codice_fiscale"), QStringLiteral("codcata_comnasc"),
                                         QStringLiteral("Matricola"), QStringLiteral("Già presente"),
                                         QStringLiteral("FindAnagraficaQzdb"), QStringLiteral("IdAna")});
-    const int widths[colCount] = {400, 90, 0, 0, 0, 0, 0, 0, 0, 100, 100, 0, 0};
+    // a little wider than the date so the sort mark leaves the caption whole
+    const int widths[colCount] = {400, 100, 0, 0, 0, 0, 0, 0, 0, 100, 100, 0, 0};
     for (int c = 0; c < colCount; ++c) {
         if (widths[c] == 0)
             lvAnaDipSissiArgo->setColumnHidden(c, true);

@@ -90,11 +90,13 @@ bool TdmZetImpOtherSource::ConnectArgo()
 {
     ArgoConnection->Close();
     ArgoConnection->ConnectionString = ArgoConnectionString();
+    QString firstReason;
     try {
         ArgoConnection->Open();
         return true;
     } catch (const QzError &first) {
-        logLine(QStringLiteral("Connessione argo (ArgoConn.udl) non riuscita, si prova ArgoPersConn.udl: ") + first.message());
+        firstReason = first.message();
+        logLine(QStringLiteral("Connessione argo (ArgoConn.udl) non riuscita, si prova ArgoPersConn.udl: ") + firstReason);
     }
     ArgoConnection->ConnectionString = ArgoPersConnectionString();
     try {
@@ -102,7 +104,10 @@ bool TdmZetImpOtherSource::ConnectArgo()
         return true;
     } catch (const QzError &e) {
         logLine(QStringLiteral("Connessione argo (ArgoPersConn.udl) non riuscita: ") + e.message());
-        QzMessageDlg(QStringLiteral("Errore connessione argo: ") + e.message(), mtError, mbOK);
+        // both descriptions are named, so the office knows neither worked
+        QzMessageDlg(QStringLiteral("Errore connessione argo: ") + e.message() + QStringLiteral("\n(ArgoConn.udl: ") + firstReason
+                         + QLatin1Char(')'),
+                     mtError, mbOK);
         return false;
     }
 }
