@@ -19,19 +19,15 @@ inline QString prtDir()
     return dir.endsWith(QLatin1Char('/')) ? dir : dir + QLatin1Char('/');
 }
 
-// A description file as the Windows tool writes it: UTF-16 little endian with its mark.
-inline void writeUdl(const QString &file, const QString &initString)
+// UTF-16 little endian with its mark, as the Windows tool writes description files.
+inline QByteArray utf16(const QString &text)
 {
-    const QString text = QStringLiteral("[oledb]\r\n; Everything after this line is an OLE DB initstring\r\n") + initString
-                         + QStringLiteral("\r\n");
-    QFile f(file);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     QByteArray bytes("\xFF\xFE", 2);
     for (const QChar c : text) {
         bytes.append(char(c.unicode() & 0xFF));
         bytes.append(char(c.unicode() >> 8));
     }
-    f.write(bytes);
+    return bytes;
 }
 
 inline void writeRaw(const QString &file, const QByteArray &bytes)
@@ -39,6 +35,12 @@ inline void writeRaw(const QString &file, const QByteArray &bytes)
     QFile f(file);
     QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     f.write(bytes);
+}
+
+inline void writeUdl(const QString &file, const QString &initString)
+{
+    writeRaw(file, utf16(QStringLiteral("[oledb]\r\n; Everything after this line is an OLE DB initstring\r\n") + initString
+                         + QStringLiteral("\r\n")));
 }
 
 inline void removeUdls()

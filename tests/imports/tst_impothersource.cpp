@@ -136,12 +136,7 @@ private slots:
         const QStringList bad = {QStringLiteral("Provider=MSDASQL;Password=Segreta99\r\n"),
                                  QStringLiteral("[oledb]\r\n; only a comment\r\n")};
         for (const QString &content : bad) {
-            QByteArray bytes("\xFF\xFE", 2);
-            for (const QChar c : content) {
-                bytes.append(char(c.unicode() & 0xFF));
-                bytes.append(char(c.unicode() >> 8));
-            }
-            writeRaw(file, bytes);
+            writeRaw(file, utf16(content));
             try {
                 QzUdlProperties::ReadFile(file);
                 QFAIL("a file that describes no connection was read");
