@@ -13,7 +13,7 @@ QzUdlProperties QzUdlProperties::Parse(const QString &s)
         const int eq = s.indexOf(QLatin1Char('='), i);
         const int semi = s.indexOf(QLatin1Char(';'), i);
         if (eq < 0 || (semi >= 0 && semi < eq)) {
-            // a piece without a value
+            // a pair without a value
             if (semi < 0)
                 break;
             i = semi + 1;

@@ -414,6 +414,22 @@ private slots:
         QVERIFY(!m_dm->SissiConnection->Connected());
     }
 
+    // A Firebird file named by a Firebird provider, with the login of the description.
+    void firebirdSource()
+    {
+        const QzDbConfig cfg = TestDb::freshCopy();
+        writeUdl(prtDir() + QStringLiteral("SissiConn.udl"),
+                 QStringLiteral("Provider=LCPI.IBProvider.3;User ID=SYSDBA;Password=masterkey;Data Source=") + cfg.location);
+        QVERIFY2(m_dm->ConnectSissi(), qPrintable(m_prompter.texts().join(QLatin1Char('\n'))));
+        TQzAdoQuery *q = m_dm->AdoQcountAnagrafe;
+        q->Connection = m_dm->SissiConnection;
+        q->SQL = QStringLiteral("SELECT COUNT(*) AS nr FROM TCAG_ANACATEG WHERE ICAGID >= :N");
+        q->Parameters.set(QStringLiteral("N"), 3);
+        q->Open();
+        QCOMPARE(q->FieldByName(QStringLiteral("NR")).toInt(), 4);
+        m_dm->DisconnectSources();
+    }
+
     void institutionId()
     {
         TdmZETConn conn;
