@@ -25,10 +25,27 @@ TQzIniFile::TQzIniFile(const QString &fileName) : m_file(fileName)
     Reload();
 }
 
+void TQzIniFile::stamp() const
+{
+    const QFileInfo fi(m_file);
+    m_size = fi.exists() ? fi.size() : -1;
+    m_mtime = fi.exists() ? fi.lastModified().toMSecsSinceEpoch() : -1;
+}
+
+void TQzIniFile::refresh() const
+{
+    const QFileInfo fi(m_file);
+    const qint64 size = fi.exists() ? fi.size() : -1;
+    const qint64 mtime = fi.exists() ? fi.lastModified().toMSecsSinceEpoch() : -1;
+    if (size != m_size || mtime != m_mtime)
+        const_cast<TQzIniFile *>(this)->Reload();
+}
+
 void TQzIniFile::Reload()
 {
     m_lines.clear();
     m_cp1252 = false;
+    stamp();
     QFile f(m_file);
     if (!f.open(QIODevice::ReadOnly))
         return;
@@ -67,6 +84,7 @@ void TQzIniFile::Reload()
 
 int TQzIniFile::findSection(const QString &section) const
 {
+    refresh();
     for (int i = 0; i < m_lines.size(); ++i)
         if (!m_lines.at(i).section.isEmpty()
             && m_lines.at(i).section.compare(section.trimmed(), Qt::CaseInsensitive) == 0)
@@ -118,6 +136,7 @@ bool TQzIniFile::SectionExists(const QString &section) const
 
 QStringList TQzIniFile::ReadSections() const
 {
+    refresh();
     QStringList out;
     for (const Line &l : m_lines)
         if (!l.section.isEmpty())
@@ -216,5 +235,7 @@ bool TQzIniFile::save()
     if (!f.open(QIODevice::WriteOnly))
         return false;
     f.write(data);
-    return f.commit();
+    const bool ok = f.commit();
+    stamp();
+    return ok;
 }

@@ -7,7 +7,8 @@
 // letter case, values are kept raw (backslashes, quotes and blanks inside stay as written),
 // lines that are not "key=value" or "[section]" are kept untouched, and the file is written
 // back in the order it was read. Text is UTF-8 when it decodes as such, else windows-1252;
-// it is written back in the encoding it was read in (new files in UTF-8).
+// it is written back in the encoding it was read in (new files in UTF-8). Reads see changes
+// that other objects or programs made to the file since.
 class TQzIniFile
 {
 public:
@@ -32,7 +33,7 @@ public:
     bool DeleteKey(const QString &section, const QString &key);
     bool EraseSection(const QString &section);
 
-    // Reads the file again (changes made by other programs).
+    // Reads the file again.
     void Reload();
 
 private:
@@ -42,6 +43,8 @@ private:
         QString section;   // section header name ("" when not a header)
         QString key;       // key of a key=value line ("" otherwise)
     };
+    void refresh() const;
+    void stamp() const;
     int findSection(const QString &section) const;
     int findKey(const QString &section, const QString &key) const;
     bool save();
@@ -49,4 +52,6 @@ private:
     QString m_file;
     QVector<Line> m_lines;
     bool m_cp1252 = false;
+    mutable qint64 m_size = -1;
+    mutable qint64 m_mtime = -1;
 };
