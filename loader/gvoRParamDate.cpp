@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMenu>
 #include <QToolButton>
 #include <QWidgetAction>
@@ -32,6 +33,8 @@ TfrParamDate::TfrParamDate(QWidget *owner, const QString &dataType) : TfrParam(o
     buCalendar->setPopupMode(QToolButton::InstantPopup);
     auto *menu = new QMenu(buCalendar);
     auto *cal = new QCalendarWidget(menu);
+    cal->setLocale(QLocale(QLocale::Italian, QLocale::Italy));
+    cal->setFirstDayOfWeek(Qt::Monday);
     auto *act = new QWidgetAction(menu);
     act->setDefaultWidget(cal);
     menu->addAction(act);

@@ -236,14 +236,19 @@ void TQzClientDataSet::SaveToFile(const QString &fileName) const
     QSaveFile f(fileName);
     if (!f.open(QIODevice::WriteOnly))
         throw QzError(QStringLiteral("Impossibile scrivere il file %1").arg(fileName));
-    f.write(ToXml().toUtf8());
+    f.write(ToXmlBytes());
     if (!f.commit())
         throw QzError(QStringLiteral("Impossibile scrivere il file %1").arg(fileName));
 }
 
 QString TQzClientDataSet::ToXml() const
 {
-    QString out;
+    return QString::fromUtf8(ToXmlBytes());
+}
+
+QByteArray TQzClientDataSet::ToXmlBytes() const
+{
+    QByteArray out;
     QXmlStreamWriter w(&out);
     w.setAutoFormatting(true);
     w.writeStartDocument();

@@ -63,6 +63,7 @@ public:
     void LoadFromFile(const QString &fileName);
     void SaveToFile(const QString &fileName) const;
     QString ToXml() const;
+    QByteArray ToXmlBytes() const;   // the file's bytes
     void FromXml(const QString &xml);   // throws QzError on a malformed text
 
     // Rows as the filter and the order show them; the cursor is 0-based, -1 when empty.

@@ -102,6 +102,7 @@ TQzDBGrid::TQzDBGrid(QWidget *parent) : QWidget(parent), m_model(new QzClientMod
     m_right->setObjectName(QStringLiteral("grScroll"));
     m_left->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_right->verticalHeader()->hide();
+    m_right->horizontalHeader()->setStretchLastSection(true);
     m_left->setFocusPolicy(Qt::ClickFocus);
     lay->setStretch(1, 1);
     connect(m_right->verticalScrollBar(), &QScrollBar::valueChanged, m_left->verticalScrollBar(), &QScrollBar::setValue);
