@@ -1,5 +1,6 @@
 #include "loader/gvoFLookup.h"
 #include "loader/gvoMLoader.h"
+#include "loader/gvoUGridCols.h"
 #include "suite/QzClientDataSet.h"
 #include "suite/QzClientGrid.h"
 #include "suite/QzColors.h"
@@ -44,13 +45,7 @@ TfmLookup::TfmLookup(QWidget *parent) : TfmQzDialog(parent)
     sl->addWidget(edFind, 1);
     lay->addWidget(paSearch);
 
-    paGrid = new QWidget(this);
-    paGrid->setObjectName(QStringLiteral("paGrid"));
-    auto *gl = new QVBoxLayout(paGrid);
-    gl->setContentsMargins(0, 0, 0, 0);
-    grX = new TQzDBGrid(paGrid);
-    grX->setObjectName(QStringLiteral("grX"));
-    gl->addWidget(grX);
+    grX = CreateGridPanel(this, paGrid);
     lay->addWidget(paGrid, 1);
 
     auto *paBottom = new QWidget(this);
@@ -143,25 +138,7 @@ void TfmLookup::SetColumns(const QString &columns)
 
 void TfmLookup::ArrangeCols()
 {
-    grX->ClearColumns();
-    int total = 0;
-    const QStringList entries = m_columns.split(QLatin1Char(';'), Qt::SkipEmptyParts);
-    for (const QString &entry : entries) {
-        const int eq = entry.indexOf(QLatin1Char('='));
-        const QString caption = entry.left(eq);
-        const QString rest = entry.mid(eq + 1);
-        const int colon = rest.lastIndexOf(QLatin1Char(':'));
-        const QString field = colon < 0 ? rest : rest.left(colon);
-        bool ok = false;
-        const int width = (colon < 0 ? QString() : rest.mid(colon + 1)).trimmed().toInt(&ok);
-        if (!ok)
-            throw QzError(QStringLiteral("larghezza non numerica nella colonna \"%1\"").arg(entry));
-        if (!m_ds || !m_ds->HasField(field))
-            throw QzError(QStringLiteral("Campo %1 non trovato").arg(field));
-        grX->AddColumn(caption, m_ds->FieldDefs().at(m_ds->FieldIndex(field)).name, width);
-        grX->ColsIndex().append(TQzColsIndexEntry{grX->ColumnCount() - 1, field, true});
-        total += width + 1;
-    }
+    const int total = ArrangeGridColumns(grX, m_ds, m_columns, true);
     const QScreen *s = screen() ? screen() : QGuiApplication::primaryScreen();
     const QRect sg = s ? s->availableGeometry() : QRect(0, 0, 1280, 800);
     const int w = qMax(total + 50, 600);

@@ -1,5 +1,6 @@
 #include "loader/gvoFMappTab.h"
 #include "loader/gvoFLookup.h"
+#include "loader/gvoUGridCols.h"
 #include "suite/QzClientDataSet.h"
 #include "suite/QzClientGrid.h"
 #include "suite/QzColors.h"
@@ -53,14 +54,8 @@ TfmMappTab::TfmMappTab(QWidget *parent) : TfmQzDialog(parent)
     setObjectName(QStringLiteral("fmMappTab"));
     setWindowTitle(QStringLiteral("Mapping-Table"));
     auto *lay = new QVBoxLayout(this);
-    paGrid = new QWidget(this);
-    paGrid->setObjectName(QStringLiteral("paGrid"));
-    auto *gl = new QVBoxLayout(paGrid);
-    gl->setContentsMargins(0, 0, 0, 0);
-    grX = new TQzDBGrid(paGrid);
-    grX->setObjectName(QStringLiteral("grX"));
+    grX = CreateGridPanel(this, paGrid);
     grX->Model()->CellColor = [this](int row, int column) { return CellColor(row, column); };
-    gl->addWidget(grX);
     lay->addWidget(paGrid, 1);
 
     paHelp = new QWidget(this);
@@ -144,25 +139,7 @@ void TfmMappTab::SetColumns(const QString &columns)
 
 void TfmMappTab::ArrangeCols()
 {
-    grX->ClearColumns();
-    int total = 0;
-    for (const QString &entry : m_columns.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
-        const int eq = entry.indexOf(QLatin1Char('='));
-        const QString caption = entry.left(eq);
-        const QString rest = entry.mid(eq + 1);
-        const int colon = rest.lastIndexOf(QLatin1Char(':'));
-        const QString field = colon < 0 ? rest : rest.left(colon);
-        bool ok = false;
-        const int width = (colon < 0 ? QString() : rest.mid(colon + 1)).trimmed().toInt(&ok);
-        if (!ok)
-            throw QzError(QStringLiteral("Larghezza non numerica nella colonna \"%1\" della tabella di mapping").arg(entry));
-        if (!m_ds)
-            throw QzError(QStringLiteral("Campo %1 non trovato").arg(field));
-        const int c = m_ds->FieldIndexOrThrow(field);
-        grX->AddColumn(caption, m_ds->FieldDefs().at(c).name, width);
-        grX->ColsIndex().append(TQzColsIndexEntry{grX->ColumnCount() - 1, field, false});
-        total += width + 1;
-    }
+    const int total = ArrangeGridColumns(grX, m_ds, m_columns, false);
     const QRect sg = screenRect(this);
     const int w = qMin(sg.width(), qMax(total + 50, lastMappingGeometry().isValid() ? lastMappingGeometry().width() : 0));
     resize(w, height());

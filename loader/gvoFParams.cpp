@@ -13,14 +13,14 @@
 #include <QSplitter>
 #include <QVBoxLayout>
 
-TfmPar::TfmPar(QWidget *parent) : TfmQzDialog(parent)
+TfmPar::TfmPar(QWidget *parent) : TfmQzOkCancDlg(parent)
 {
     setObjectName(QStringLiteral("fmPar"));
     setWindowTitle(QStringLiteral("Valorizzazione dei parametri"));
     resize(560, DesignedHeight);
-    auto *lay = new QVBoxLayout(this);
-    lay->setContentsMargins(0, 0, 0, 8);
-    paTitle = new QLabel(this);
+    auto *lay = new QVBoxLayout(Body());
+    lay->setContentsMargins(0, 0, 0, 0);
+    paTitle = new QLabel(Body());
     paTitle->setObjectName(QStringLiteral("paTitle"));
     paTitle->setAutoFillBackground(true);
     QPalette tp = paTitle->palette();
@@ -35,7 +35,7 @@ TfmPar::TfmPar(QWidget *parent) : TfmQzDialog(parent)
     paTitle->setWordWrap(true);
     lay->addWidget(paTitle);
 
-    splitA = new QSplitter(Qt::Vertical, this);
+    splitA = new QSplitter(Qt::Vertical, Body());
     splitA->setObjectName(QStringLiteral("splitA"));
     paP = new QWidget(splitA);
     paP->setObjectName(QStringLiteral("paP"));
@@ -66,34 +66,24 @@ TfmPar::TfmPar(QWidget *parent) : TfmQzDialog(parent)
     splitA->setStretchFactor(1, 1);
     lay->addWidget(splitA, 1);
 
-    paSpessore = new QWidget(this);
+    paSpessore = new QWidget(Body());
     paSpessore->setObjectName(QStringLiteral("paSpessore"));
     paSpessore->setFixedHeight(4);
     lay->addWidget(paSpessore);
-    auto *buttons = new QHBoxLayout;
-    buttons->setContentsMargins(8, 0, 8, 0);
-    buttons->addStretch(1);
-    buOk = new QPushButton(QStringLiteral("OK"), this);
-    buOk->setObjectName(QStringLiteral("buOk"));
-    buOk->setDefault(true);
-    buCancel = new QPushButton(QStringLiteral("Annulla"), this);
-    buCancel->setObjectName(QStringLiteral("buCancel"));
-    buttons->addWidget(buOk);
-    buttons->addWidget(buCancel);
-    lay->addLayout(buttons);
-    connect(buOk, &QPushButton::clicked, this, [this]() {
-        for (TfrParam *f : m_frames) {
-            const QString msg = f->Validate();
-            if (!msg.isEmpty()) {
-                QzMessageDlg(msg, mtWarning, mbOK);
-                if (f->Editor())
-                    f->Editor()->setFocus();
-                return;
-            }
+}
+
+bool TfmPar::CanClose()
+{
+    for (TfrParam *f : m_frames) {
+        const QString msg = f->Validate();
+        if (!msg.isEmpty()) {
+            QzMessageDlg(msg, mtWarning, mbOK);
+            if (f->Editor())
+                f->Editor()->setFocus();
+            return false;
         }
-        accept();
-    });
-    connect(buCancel, &QPushButton::clicked, this, &QDialog::reject);
+    }
+    return true;
 }
 
 void TfmPar::SetTitle(const QString &t)
@@ -117,7 +107,7 @@ void TfmPar::AddFrame(TfrParam *frame)
 
 void TfmPar::showEvent(QShowEvent *e)
 {
-    TfmQzDialog::showEvent(e);
+    TfmQzOkCancDlg::showEvent(e);
     if (m_grown)
         return;
     m_grown = true;

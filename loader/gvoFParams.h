@@ -12,7 +12,7 @@ class TfrParam;
 
 // One parameter group asked for in a modal dialog: one frame per parameter, stacked from the
 // top, and a help memo showing the description of the parameter being edited.
-class TfmPar : public TfmQzDialog
+class TfmPar : public TfmQzOkCancDlg
 {
     Q_OBJECT
 public:
@@ -24,8 +24,6 @@ public:
     QSplitter *splitA = nullptr;
     QPlainTextEdit *meDisplay = nullptr;
     QWidget *paSpessore = nullptr;
-    QPushButton *buOk = nullptr;
-    QPushButton *buCancel = nullptr;
 
     void SetTitle(const QString &t);
     QString Title() const { return m_title; }
@@ -38,6 +36,8 @@ public:
 
 protected:
     void showEvent(QShowEvent *e) override;
+    // A date typed wrong keeps the dialog open with a message.
+    bool CanClose() override;
 
 private:
     QString m_title;

@@ -176,48 +176,21 @@ void TdmModAtt::DoAfterLoadData()
 
 bool TdmModAtt::IsSingleSelect(const QString &sql)
 {
-    // the statement's words outside literals and comments; ';' only at the very end
-    QString words;
-    const int n = sql.size();
-    int i = 0;
-    bool ended = false;
-    while (i < n) {
-        const QChar c = sql.at(i);
-        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
-            int j = i + 1;
-            while (j < n) {
-                if (sql.at(j) == c) {
-                    if (j + 1 < n && sql.at(j + 1) == c) { j += 2; continue; }
-                    break;
-                }
-                ++j;
-            }
-            if (j >= n || ended)
-                return false;   // unterminated literal, or text after the end
-            words += QLatin1Char(' ');
-            i = j + 1;
-        } else if (c == QLatin1Char('-') && i + 1 < n && sql.at(i + 1) == QLatin1Char('-')) {
-            const int j = sql.indexOf(QLatin1Char('\n'), i);
-            i = j < 0 ? n : j;
-        } else if (c == QLatin1Char('/') && i + 1 < n && sql.at(i + 1) == QLatin1Char('*')) {
-            const int j = sql.indexOf(QLatin1String("*/"), i + 2);
-            if (j < 0)
-                return false;
-            i = j + 2;
-        } else if (c == QLatin1Char(';')) {
-            ended = true;
-            ++i;
-        } else {
-            if (ended && !c.isSpace())
-                return false;
-            words += c;
-            ++i;
-        }
-    }
-    QString t = words.trimmed();
-    while (t.startsWith(QLatin1Char('(')))
-        t = t.mid(1).trimmed();
-    const QString first = t.section(QRegularExpression(QStringLiteral("[^A-Za-z_]")), 0, 0).toUpper();
+    // literals, quoted names and comments out of the way; what remains must be one statement
+    static const QRegularExpression hidden(QStringLiteral("'(?:[^']|'')*'|\"(?:[^\"]|\"\")*\"|--[^\\n]*|/\\*.*?\\*/"),
+                                           QRegularExpression::DotMatchesEverythingOption);
+    QString code = sql;
+    code.replace(hidden, QStringLiteral(" "));
+    if (code.contains(QLatin1Char('\'')) || code.contains(QLatin1Char('"')) || code.contains(QLatin1String("/*")))
+        return false;   // a literal or comment left open
+    code = code.trimmed();
+    while (code.endsWith(QLatin1Char(';')))
+        code = code.chopped(1).trimmed();
+    if (code.contains(QLatin1Char(';')))
+        return false;
+    while (code.startsWith(QLatin1Char('(')))
+        code = code.mid(1).trimmed();
+    const QString first = code.section(QRegularExpression(QStringLiteral("[^A-Za-z_]")), 0, 0).toUpper();
     return first == QLatin1String("SELECT") || first == QLatin1String("WITH");
 }
 

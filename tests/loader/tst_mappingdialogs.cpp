@@ -4,11 +4,17 @@
 #include <QRadioButton>
 #include <QTableView>
 #include "loader/gvoFLookup.h"
+#include "loader/gvoFParams.h"
+#include "loader/gvoRParamDate.h"
+#include "loader/gvoRParamEdit.h"
 #include "loader/gvoFMappTab.h"
 #include "loader/gvoMLoader.h"
 #include "suite/QzClientDataSet.h"
 #include "suite/QzClientGrid.h"
 #include "suite/QzColors.h"
+#include "suite/QzMessageDlg.h"
+#include <QLabel>
+#include <QPlainTextEdit>
 
 namespace {
 const QString kRun = QStringLiteral("20240901-080000-000");
@@ -240,6 +246,46 @@ private slots:
         QCOMPARE(l.width(), 600);
         l.SetColumns(QStringLiteral("Codice=ITSACOD:300;Descrizione=STSALDESC:400"));
         QCOMPARE(l.width(), 300 + 1 + 400 + 1 + 50);
+    }
+
+    void parameterDialogHelpAndWrongDate()
+    {
+        QzScriptedPrompter prompter;
+        QzPrompterScope scope(&prompter);
+        TfmPar d;
+        d.SetTitle(QStringLiteral("Parametri dell'importazione"));
+        auto *text = new TfrParamEdit(&d, QStringLiteral("String"));
+        text->SetName(QStringLiteral("Nota"));
+        text->SetDescription(QStringLiteral("Testo libero"));
+        auto *date = new TfrParamDate(&d, QStringLiteral("date"));
+        date->SetName(QStringLiteral("Dal"));
+        date->SetDescription(QStringLiteral("Primo giorno"));
+        d.AddFrame(text);
+        d.AddFrame(date);
+        QCOMPARE(text->DataType(), QStringLiteral("string"));
+        QCOMPARE(d.paTitle->text(), QStringLiteral("Parametri dell'importazione"));
+        d.show();
+        QVERIFY(QTest::qWaitForWindowActive(&d));
+        date->edDate->setFocus();
+        QCOMPARE(d.meDisplay->toPlainText(), QStringLiteral("Primo giorno"));
+        QCOMPARE(date->laParam->palette().color(QPalette::WindowText), QzBgrColor(0xFF0000));
+        text->edP->setFocus();
+        QCOMPARE(d.meDisplay->toPlainText(), QStringLiteral("Testo libero"));
+        QVERIFY(date->laParam->palette().color(QPalette::WindowText) != QzBgrColor(0xFF0000));
+
+        // a date typed wrong keeps the dialog open; an empty one gives the zero date
+        date->edDate->setText(QStringLiteral("31/02/2024"));
+        d.buOk->click();
+        QVERIFY(d.isVisible());
+        QCOMPARE(prompter.texts(), QStringList({QStringLiteral("\"Dal\": la data \"31/02/2024\" non è valida (gg/mm/aaaa)")}));
+        date->edDate->clear();
+        QCOMPARE(date->Value(), QStringLiteral("30/12/1899"));
+        QCOMPARE(date->DisplayValue(), QString());
+        date->edDate->setText(QStringLiteral("01/09/2024"));
+        d.buOk->click();
+        QVERIFY(!d.isVisible());
+        QCOMPARE(d.result(), int(QDialog::Accepted));
+        QCOMPARE(date->Value(), QStringLiteral("01/09/2024"));
     }
 };
 
