@@ -114,6 +114,14 @@ void TdmModAtt::runFrame(const QString &start, const QString &stop, Work work)
     }
     if (!m_foldersReady && !PrepareFolders())
         return;
+    // an orderly stop and a failure both end the phase here: logged, shown, not passed on
+    const auto stopped = [this](const QString &kind, const QString &msg, QzMsgDlgType type) {
+        AddLog(kind + msg);
+        AddLog(QStringLiteral("OPERAZIONE INTERROTTA"));
+        AddLog(kSeparator);
+        QzMessageDlg(msg, type, mbOK);
+    };
+    const QString error = QStringLiteral("ERRORE:  ");
     try {
         WriteLogHeader();
         AddLog(kSeparator);
@@ -122,21 +130,13 @@ void TdmModAtt::runFrame(const QString &start, const QString &stop, Work work)
         AddLog(stop + nowText());
         AddLog(kSeparator);
     } catch (const ESoftException &e) {
-        AddLog(QStringLiteral("ANOMALIA:  ") + e.message());
-        AddLog(QStringLiteral("OPERAZIONE INTERROTTA"));
-        AddLog(kSeparator);
-        QzMessageDlg(e.message(), mtWarning, mbOK);
+        stopped(QStringLiteral("ANOMALIA:  "), e.message(), mtWarning);
     } catch (const QzError &e) {
-        AddLog(QStringLiteral("ERRORE:  ") + e.message());
-        AddLog(QStringLiteral("OPERAZIONE INTERROTTA"));
-        AddLog(kSeparator);
-        QzMessageDlg(e.message(), mtError, mbOK);
+        stopped(error, e.message(), mtError);
     } catch (const std::exception &e) {
-        const QString msg = QString::fromLocal8Bit(e.what());
-        AddLog(QStringLiteral("ERRORE:  ") + msg);
-        AddLog(QStringLiteral("OPERAZIONE INTERROTTA"));
-        AddLog(kSeparator);
-        QzMessageDlg(msg, mtError, mbOK);
+        stopped(error, QString::fromLocal8Bit(e.what()), mtError);
+    } catch (...) {
+        stopped(error, QStringLiteral("Errore imprevisto"), mtError);
     }
     AddLog(QStringLiteral("-"));
     SaveLog();

@@ -455,7 +455,15 @@ void TQzClientDataSet::Post()
         m_rows << m_buffer;
         m_buffer.clear();
         setState(dsBrowse);
-        rebuildView(m_rows.size() - 1);
+        if (m_filterField < 0 && m_index.isEmpty()) {
+            // rows in the order they came: the new one simply goes last
+            m_view << m_rows.size() - 1;
+            m_cur = m_view.size() - 1;
+            m_eof = false;
+            m_bof = m_cur == 0;
+        } else {
+            rebuildView(m_rows.size() - 1);
+        }
         emit DataReset();
         emit CurrentChanged(m_cur);
     } else if (m_state == dsEdit) {
