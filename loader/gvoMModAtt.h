@@ -63,6 +63,8 @@ public:
     // when the file cannot be written (the lines then stay for the next save).
     void SaveLog();
 
+    // Both log, show and swallow every stop of their work; they throw QzError only when the
+    // log file cannot be written.
     void RunPhase1();
     void DropLocalDb();
 
