@@ -678,6 +678,30 @@ private slots:
         QVERIFY(t.contains(QStringLiteral("ANOMALIA:  Query qTsa: Parametro MINID: il valore \"\" non è valido per il tipo integer")));
     }
 
+    void sourceFilesOfEveryFormatAreCopied()
+    {
+        writeConfig(config());
+        TdmModAtt m;
+        hook(m);
+        QVERIFY(m.LoadConfig(cfgFile));
+        TQzClientDataSet cds;
+        cds.SetData({{QStringLiteral("COD"), QzFieldType::String, 4}, {QStringLiteral("NUM"), QzFieldType::Integer, 0}},
+                    {{QStringLiteral("A'1"), 7}});
+        cds.SaveToFile(srcDir + QStringLiteral("/Tipi.CDS"));
+        m.Root().SourceList.SourceFile = {{QStringLiteral("tipi.cds"), QStringLiteral("CDS"), QStringLiteral("TIPI.xml")}};
+        m.Root().SourceList.DefaultDir = main->path() + QStringLiteral("/manca");
+        QString asked;
+        m.Loader()->ChooseSourceFolder = [&]() { asked = QStringLiteral("yes"); return srcDir; };
+        m.Loader()->LoadExternalData();
+        QCOMPARE(asked, QStringLiteral("yes"));   // a folder that does not exist is asked for
+        QCOMPARE(checkpoint(), 10);
+        TQzClientDataSet copy;
+        copy.LoadFromFile(m.LocalFileName(QStringLiteral("TIPI.xml")));
+        QCOMPARE(copy.AsString(QStringLiteral("COD")), QStringLiteral("A'1"));
+        QCOMPARE(copy.FieldByName(QStringLiteral("NUM")).toInt(), 7);
+        QVERIFY(texts(lines).contains(QStringLiteral("    In elaborazione: tipi.cds  (cds)...")));
+    }
+
     void dropLocalDbKeepsCheckpointAndLog()
     {
         writeConfig(config());
