@@ -10,6 +10,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -158,6 +159,13 @@ void TfmLookup::applySortIndex()
         fields << first;
     if (m_ds->IndexFieldNames() != fields)
         m_ds->SetIndexFieldNames(fields);
+    // the title of the column that orders (and is searched) shows it
+    const int col = grX->SelectedIndex();
+    const bool shown = col < grX->ColsIndex().size() && grX->ColsIndex().at(col).option;
+    QHeaderView *h = grX->ScrollView()->horizontalHeader();
+    h->setSortIndicatorShown(shown);
+    if (shown)
+        h->setSortIndicator(col, Qt::AscendingOrder);
 }
 
 void TfmLookup::showEvent(QShowEvent *e)

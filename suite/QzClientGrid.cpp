@@ -96,6 +96,7 @@ TQzDBGrid::TQzDBGrid(QWidget *parent) : QWidget(parent), m_model(new QzClientMod
         v->verticalHeader()->setDefaultSectionSize(v->fontMetrics().height() + 6);
         v->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
         v->horizontalHeader()->setHighlightSections(false);
+        v->horizontalHeader()->setSectionsClickable(false);
         lay->addWidget(v);
     }
     m_left->setObjectName(QStringLiteral("grFixed"));
