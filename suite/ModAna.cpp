@@ -144,6 +144,15 @@ TfmModAnaGestione::TfmModAnaGestione(QWidget *parent) : TfmQzChildDB(parent)
     }
 }
 
+// Pages chain the subject notification in creation order, so they go in reverse order and
+// each puts back the handler it found.
+TfmModAnaGestione::~TfmModAnaGestione()
+{
+    for (int i = m_pages.size() - 1; i >= 0; --i)
+        delete m_pages.at(i);
+    m_pages.clear();
+}
+
 void TfmModAnaGestione::buildPages(int category)
 {
     QStringList classes, captions;
@@ -155,6 +164,7 @@ void TfmModAnaGestione::buildPages(int category)
         if (!page)
             continue;
         m_pageClasses << classes.at(i);
+        m_pages << page;
         pcDetail->addTab(page, captions.value(i));
     }
 }

@@ -96,6 +96,10 @@ public:
     void Cancel();
     bool Delete();   // throws QzError; false when QzBeforeDelete cancelled it
 
+    // When set, the statements of one post or delete run in one transaction (joining the
+    // caller's when one is open), so a failing statement leaves nothing half written.
+    bool WriteInTransaction = false;
+
     // Called after a new row's buffer is prepared (defaults).
     std::function<void(QzQueryCollection &)> OnNewRecord;
     // Called before Post writes; throwing QzError stops the post.

@@ -1,0 +1,44 @@
+#pragma once
+#include "masterdata/ZetuAnaPage.h"
+#include "suite/QzDBGrid.h"
+
+class QLabel;
+class TQzDBLookupEdit;
+class TfmQzSearch;
+
+// The "Profilo Quadratura" page of the staff registry: the staff member's one live
+// reconciliation profile with its monthly maxima and, for the configured school, the hours
+// carried over from the previous year.
+class TfrZetAnaPrfQua : public TfrQzDBRWGrid
+{
+    Q_OBJECT
+public:
+    explicit TfrZetAnaPrfQua(QWidget *parent = nullptr);
+    ~TfrZetAnaPrfQua() override;
+
+    TQzDBLookupEdit *xdblCod = nullptr;
+    QLabel *laPrfqua = nullptr;
+    TQzDBLookupEdit *xdlPlusMax = nullptr;
+    TQzDBLookupEdit *xdlSaldoMax = nullptr;
+    TQzDBLookupEdit *xdlOreAnnoPrec = nullptr;
+    QLabel *lbOreAnnoPrec = nullptr;
+
+    int HelpContext() const { return 100010; }
+    void SubjectChanged(int ianaid);
+
+    void xdsMainDataChange();
+    void xdblCodChange();
+    // One routine for the profile and minute lookups, by the lookup's data field.
+    void SetupSearch(TQzDBLookupEdit *sender, TfmQzSearch *dialog);
+    // Shows the previous-year hours only for the school named by the program parameter.
+    void FrameEnter();
+
+protected:
+    void UpdateActions() override;
+    void DataChange() override;
+    void showEvent(QShowEvent *e) override;
+
+private:
+    bool m_insertLocked = true;
+    TZetAnaPageHook m_hook;
+};

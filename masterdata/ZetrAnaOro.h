@@ -1,0 +1,50 @@
+#pragma once
+#include "masterdata/ZetuAnaPage.h"
+#include "suite/QzDBGrid.h"
+
+class QAction;
+class QLabel;
+class TQzDBDateEdit;
+class TQzDBLookupEdit;
+class TfmQzSearch;
+
+// The "Orario" page of the staff registry: the staff member's timetable assignments,
+// archived ones included (drawn in grey). A change of timetable is an end date, the
+// archiving of that assignment and a new assignment after it.
+class TfrZetAnaOro : public TfrQzDBRWGrid
+{
+    Q_OBJECT
+public:
+    explicit TfrZetAnaOro(QWidget *parent = nullptr);
+    ~TfrZetAnaOro() override;
+
+    TQzDBLookupEdit *xdlsCod = nullptr;
+    QLabel *laOrario = nullptr;
+    TQzDBDateEdit *xdeInizio = nullptr;
+    TQzDBDateEdit *xdeFine = nullptr;
+    QAction *acStoricizza = nullptr;
+    QAction *acCancStor = nullptr;
+
+    int HelpContext() const { return 100010; }
+    void SubjectChanged(int ianaid);
+
+    void xdsMainDataChange();
+    void xdlsCodChange();
+    void xdlsCodChangeFKValue();
+    void xdlsCodShowSearchForm(TQzDBLookupEdit *sender, TfmQzSearch *dialog);
+    QString xdeInizioValidate();
+    QString xdeFineValidate();
+    void acStoricizzaExecute();
+    void acCancStorExecute();
+
+protected:
+    void UpdateActions() override;
+    void DataChange() override;
+
+private:
+    int currentAssignment() const;
+    int staffOfRow() const;
+    bool m_insertLocked = true;
+    bool m_canUndo = false;
+    TZetAnaPageHook m_hook;
+};
