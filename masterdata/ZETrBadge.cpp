@@ -8,7 +8,9 @@
 #include "suite/QzMessageDlg.h"
 #include <QAction>
 #include <QFormLayout>
+#include <QHeaderView>
 #include <QLabel>
+#include <QTableView>
 
 static QzRegisterClass regBadge(QStringLiteral("TfrZETBadge"), [](QWidget *p) -> QWidget * { return new TfrZetBadge(p); });
 
@@ -45,6 +47,7 @@ TfrZetBadge::TfrZetBadge(QWidget *parent)
     xdeFineVal->setObjectName(QStringLiteral("xdeFineVal"));
     xdeFineVal->SetDataSource(xdsMain, QStringLiteral("DEND"));
     xdeFineVal->OnValidate = [this](TQzDBDateEdit *) { return xdeFineValValidate(); };
+    xdeFineVal->setMinimumWidth(110);
     auto *note = new QLabel(QStringLiteral("Se vuota il Badge è valido a tempo indeterminato."), d);
     note->setObjectName(QStringLiteral("lbFineValNota"));
     note->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
@@ -62,6 +65,7 @@ TfrZetBadge::TfrZetBadge(QWidget *parent)
     });
     SetFormatter(&BadgeFormatter);
     SetRefreshAfterPost(true);
+    grFrame->verticalHeader()->hide();
     Guarded([this]() {
         if (!dmZetAna)
             return;

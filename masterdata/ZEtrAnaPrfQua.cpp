@@ -8,6 +8,7 @@
 #include "suite/QzSearchForm.h"
 #include <QAction>
 #include <QFormLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QShowEvent>
 #include <QTableView>
@@ -75,7 +76,7 @@ TfrZetAnaPrfQua::TfrZetAnaPrfQua(QWidget *parent)
         {QStringLiteral("IANAID"), QString(), -1, false, QString()},
         {QStringLiteral("IPRFQUAID"), QString(), -1, false, QString()},
         {QStringLiteral("SPRFCOD"), QStringLiteral("Codice profilo"), 100, true, QString()},
-        {QStringLiteral("SPRFQUADESC"), QStringLiteral("Descrizione"), 260, true, QString()},
+        {QStringLiteral("SPRFQUADESC"), QStringLiteral("Descrizione"), 200, true, QString()},
         {QStringLiteral("IANAPRFMAXP"), QString(), -1, false, QString()},
         {QStringLiteral("IANAPRFMAXS"), QString(), -1, false, QString()},
         {QStringLiteral("OREP"), QStringLiteral("Plus mens. max"), 110, true, QString()},
@@ -84,6 +85,7 @@ TfrZetAnaPrfQua::TfrZetAnaPrfQua(QWidget *parent)
     });
     // the profile and minute texts come from a new read
     SetRefreshAfterPost(true);
+    grFrame->verticalHeader()->hide();
     Guarded([this]() {
         if (!dmZetAna)
             return;
@@ -149,6 +151,8 @@ void TfrZetAnaPrfQua::SetupSearch(TQzDBLookupEdit *sender, TfmQzSearch *dialog)
         dialog->SetColumnSearchable(1, true);
         dialog->SetColumnTitle(2, QStringLiteral("Descrizione"));
         dialog->SetColumnSearchable(2, true);
+        dialog->SetColumnWidth(1, 50);
+        dialog->SetColumnWidth(2, dialog->width() - 40 - 50);   // the grid less the code
         // the threshold column only joins the minutes
         dialog->SetColumnVisible(3, false);
         dialog->SetColumnSearchable(3, false);

@@ -39,6 +39,7 @@ void TfmZetSearchOro::useStatement(const QString &sql)
         SetColumnTitle(i, kept.at(i).title);
         SetColumnVisible(i, kept.at(i).visible);
         SetColumnSearchable(i, kept.at(i).searchable);
+        SetColumnWidth(i, kept.at(i).width);
     }
 }
 

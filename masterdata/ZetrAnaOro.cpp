@@ -9,11 +9,13 @@
 #include "suite/QzMessageDlg.h"
 #include <QAction>
 #include <QFormLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPalette>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QToolBar>
+#include <QVBoxLayout>
 
 static QzRegisterClass regAnaOro(QStringLiteral("TfrZetAnaOro"), [](QWidget *p) -> QWidget * { return new TfrZetAnaOro(p); });
 
@@ -69,14 +71,18 @@ TfrZetAnaOro::TfrZetAnaOro(QWidget *parent)
     xdeFine->OnValidate = [this](TQzDBDateEdit *) { return xdeFineValidate(); };
     form->addRow(QStringLiteral("Fine Validità"), xdeFine);
 
-    tbMain->addSeparator();
+    // the archive actions have their own row, so the page's toolbar fits a narrow registry
+    auto *tbStorico = new QToolBar(this);
+    tbStorico->setObjectName(QStringLiteral("tbStorico"));
+    if (auto *box = qobject_cast<QVBoxLayout *>(layout()))
+        box->insertWidget(1, tbStorico);
     acStoricizza = new QAction(QStringLiteral("Storicizza"), this);
     acStoricizza->setObjectName(QStringLiteral("acStoricizza"));
-    tbMain->addAction(acStoricizza);
+    tbStorico->addAction(acStoricizza);
     acCancStor = new QAction(QStringLiteral("Annulla storicizzazione"), this);
     acCancStor->setObjectName(QStringLiteral("acCancStor"));
     acCancStor->setToolTip(QStringLiteral("Annulla storicizzazione"));
-    tbMain->addAction(acCancStor);
+    tbStorico->addAction(acCancStor);
     connect(acStoricizza, &QAction::triggered, this, &TfrZetAnaOro::acStoricizzaExecute);
     connect(acCancStor, &QAction::triggered, this, &TfrZetAnaOro::acCancStorExecute);
     connect(xdlsCod, &TQzDBLookupEdit::ShowSearchForm, this, &TfrZetAnaOro::xdlsCodShowSearchForm);
@@ -87,7 +93,7 @@ TfrZetAnaOro::TfrZetAnaOro(QWidget *parent)
         {QStringLiteral("IOROID"), QString(), -1, false, QString()},
         {QStringLiteral("IANAID"), QString(), -1, false, QString()},
         {QStringLiteral("SOROCOD"), QStringLiteral("Codice"), 80, true, QStringLiteral("SOROCOD")},
-        {QStringLiteral("SORODESC"), QStringLiteral("Descrizione"), 280, true, QStringLiteral("SORODESC")},
+        {QStringLiteral("SORODESC"), QStringLiteral("Descrizione"), 200, true, QStringLiteral("SORODESC")},
         {QStringLiteral("DSTART"), QStringLiteral("Inizio Validità"), 100, true, QStringLiteral("DSTART")},
         {QStringLiteral("DEND"), QStringLiteral("fine Validità"), 100, true, QStringLiteral("DEND")},
         {QStringLiteral("DINSERT"), QString(), -1, false, QString()},
@@ -98,6 +104,7 @@ TfrZetAnaOro::TfrZetAnaOro(QWidget *parent)
     grFrame->setItemDelegate(new ArchivedRowDelegate(this));
     // the joined code and description follow a new timetable
     SetRefreshAfterPost(true);
+    grFrame->verticalHeader()->hide();
     Guarded([this]() {
         if (!dmZetAna)
             return;
@@ -222,6 +229,11 @@ void TfrZetAnaOro::xdlsCodShowSearchForm(TQzDBLookupEdit *sender, TfmQzSearch *d
     dialog->SetColumnTitle(4, QStringLiteral("fine validità"));
     dialog->SetColumnSearchable(4, true);
     dialog->SetFormWidth(560);
+    dialog->SetColumnWidth(1, 50);
+    // the description takes what the grid leaves: the dialog less its margins and the other columns
+    dialog->SetColumnWidth(2, dialog->width() - 40 - 50 - 140);
+    dialog->SetColumnWidth(3, 70);
+    dialog->SetColumnWidth(4, 70);
 }
 
 QString TfrZetAnaOro::xdeInizioValidate()

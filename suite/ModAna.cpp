@@ -125,7 +125,7 @@ TfmModAnaGestione::TfmModAnaGestione(QWidget *parent) : TfmQzChildDB(parent)
     split->addWidget(left);
     split->addWidget(pcDetail);
     split->setStretchFactor(1, 1);
-    split->setSizes({440, 560});
+    split->setSizes({360, 640});
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(split);
