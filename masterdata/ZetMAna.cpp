@@ -295,8 +295,9 @@ void TdmZetAna::xqcBadgeBeforePost(QzQueryCollection &ds)
     m_previousBadge = ds.state() == QzQueryCollection::dsEdit ? positive(ds.FieldByName(QStringLiteral("IBDGID"))) : 0;
     const QVariant assignment = ds.state() == QzQueryCollection::dsEdit ? ds.FieldByName(QStringLiteral("IANABDGID"))
                                                                         : QVariant();
-    // a badge still held without an end by another assignment is not given again
-    if (m_foundBadge > 0 && badgeHeldOpen(m_foundBadge, assignment)) {
+    // a badge still held without an end by another assignment is not given again; an edited
+    // row that keeps its badge gives nothing
+    if (m_foundBadge > 0 && m_foundBadge != m_previousBadge && badgeHeldOpen(m_foundBadge, assignment)) {
         QzMessageDlg(QString::fromUtf8(kCodeMessage), mtInformation, mbOK);
         throw QzAbort();
     }
@@ -483,6 +484,18 @@ bool TdmZetAna::HasLiveAssignment(int ianaId) const
 {
     QzQuery q(Connection(), QStringLiteral("SELECT COUNT(*) FROM TANAORO WHERE IANAID = :IANAID AND DDELETE IS NULL"));
     q.bind(QStringLiteral("IANAID"), ianaId);
+    return q.scalar(0).toInt() > 0;
+}
+
+bool TdmZetAna::OverlapsAssignment(int ianaId, int exceptIanaOroId, const QDate &start) const
+{
+    // an assignment that ends on the new start day still holds that day
+    QzQuery q(Connection(), QStringLiteral(
+        "SELECT COUNT(*) FROM TANAORO ANAORO INNER JOIN TORO_ORARIO ORO ON (ORO.IOROID = ANAORO.IOROID) "
+        "WHERE ANAORO.IANAID = :IANAID AND ANAORO.IANAOROID <> :IANAOROID "
+        "AND (ANAORO.DEND >= :DDATA OR ANAORO.DEND IS NULL)"));
+    q.bind(QStringLiteral("IANAID"), ianaId).bind(QStringLiteral("IANAOROID"), exceptIanaOroId);
+    q.bind(QStringLiteral("DDATA"), start);
     return q.scalar(0).toInt() > 0;
 }
 

@@ -56,6 +56,9 @@ public:
     QVariant AssignmentEnd(int ianaOroId) const;
     // Whether the staff member has a timetable assignment that is not archived.
     bool HasLiveAssignment(int ianaId) const;
+    // Whether another timetable assignment of the staff member (archived ones too) is open or
+    // ends on or after the day.
+    bool OverlapsAssignment(int ianaId, int exceptIanaOroId, const QDate &start) const;
     // Number of all timetable assignments of the staff member.
     int AssignmentCount(int ianaId) const;
 

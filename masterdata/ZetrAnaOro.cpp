@@ -243,10 +243,8 @@ QString TfrZetAnaOro::xdeInizioValidate()
     QzQueryCollection *ds = DataSet();
     const int ianaid = staffOfRow();
     const QDate start = xdeInizio->Date();
-    const bool free = ds->state() == QzQueryCollection::dsInsert
-                          ? CountOpenAssignments(ianaid, start)
-                          : CountOtherOpenAssignments(ianaid, ds->FieldByName(QStringLiteral("IANAOROID")).toInt(), start);
-    if (!free)
+    const int self = ds->state() == QzQueryCollection::dsInsert ? 0 : ds->FieldByName(QStringLiteral("IANAOROID")).toInt();
+    if (dmZetAna && dmZetAna->OverlapsAssignment(ianaid, self, start))
         return QStringLiteral("Non si possono inserire 2 orari validi per lo stesso periodo temporale\n"
                               "controllare le date di fine validità degli orari precedenti.");
     return QString();

@@ -3,27 +3,40 @@
 #include "suite/QzQueryCollection.h"
 #include <memory>
 
+namespace {
+// The handler a page installs: its own, or the previous one once the page is gone.
+struct PageLink
+{
+    std::weak_ptr<bool> alive;
+    TZetAnaPageHook::Handler own;
+    TZetAnaPageHook::Handler previous;
+    void operator()(int ianaid) const
+    {
+        if (alive.lock())
+            own(ianaid);
+        else if (previous)
+            previous(ianaid);
+    }
+};
+}
+
 TZetAnaPageHook::TZetAnaPageHook(Handler own) : m_alive(std::make_shared<bool>(true))
 {
     if (!dmModAnaDB)
         return;
     m_previous = dmModAnaDB->OnSubjectChanged;
-    // a page gone before the pages installed after it no longer answers, the chain goes on
-    std::weak_ptr<bool> alive = m_alive;
-    Handler previous = m_previous;
-    dmModAnaDB->OnSubjectChanged = [alive, own, previous](int ianaid) {
-        if (alive.lock())
-            own(ianaid);
-        else if (previous)
-            previous(ianaid);
-    };
+    dmModAnaDB->OnSubjectChanged = PageLink{m_alive, std::move(own), m_previous};
 }
 
 TZetAnaPageHook::~TZetAnaPageHook()
 {
+    // a page that goes before the pages installed after it stays in the chain as a pass-through
+    if (dmModAnaDB) {
+        const PageLink *head = dmModAnaDB->OnSubjectChanged.target<PageLink>();
+        if (head && head->alive.lock() == m_alive)
+            dmModAnaDB->OnSubjectChanged = m_previous;
+    }
     m_alive.reset();
-    if (dmModAnaDB)
-        dmModAnaDB->OnSubjectChanged = m_previous;
 }
 
 void TZetAnaPageHook::CallPrevious(int ianaid) const
