@@ -1,6 +1,5 @@
 #include "masterdata/ZETrBadge.h"
 #include "masterdata/ZetMAna.h"
-#include "masterdata/ZetuFormParts.h"
 #include "suite/QzClassRegistry.h"
 #include "suite/QzDBDateEdit.h"
 #include "suite/QzDBEdits.h"
@@ -47,11 +46,12 @@ TfrZetBadge::TfrZetBadge(QWidget *parent)
     xdeFineVal->setObjectName(QStringLiteral("xdeFineVal"));
     xdeFineVal->SetDataSource(xdsMain, QStringLiteral("DEND"));
     xdeFineVal->OnValidate = [this](TQzDBDateEdit *) { return xdeFineValValidate(); };
-    xdeFineVal->setMinimumWidth(110);
     auto *note = new QLabel(QStringLiteral("Se vuota il Badge è valido a tempo indeterminato."), d);
     note->setObjectName(QStringLiteral("lbFineValNota"));
     note->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
-    form->addRow(QStringLiteral("Fine validità:"), ZetFormRow(d, {xdeFineVal, note}));
+    note->setWordWrap(true);
+    form->addRow(QStringLiteral("Fine validità:"), xdeFineVal);
+    form->addRow(QString(), note);
 
     SetColumns({
         {QStringLiteral("IANABDGID"), QString(), -1, false, QString()},

@@ -87,6 +87,10 @@ TfmModAnaGestione::TfmModAnaGestione(QWidget *parent) : TfmQzChildDB(parent)
     grAna->setSelectionMode(QAbstractItemView::SingleSelection);
     grAna->horizontalHeader()->setStretchLastSection(true);
     grAna->verticalHeader()->hide();
+    // room for surname, name and the whole fiscal code
+    left->setMinimumWidth(320);
+    grAna->setColumnWidth(0, 85);
+    grAna->setColumnWidth(1, 75);
     leftLayout->addWidget(grAna);
     auto *buttons = new QHBoxLayout;
     auto *buNew = new QPushButton(QStringLiteral("Nuovo"), left);
@@ -125,7 +129,7 @@ TfmModAnaGestione::TfmModAnaGestione(QWidget *parent) : TfmQzChildDB(parent)
     split->addWidget(left);
     split->addWidget(pcDetail);
     split->setStretchFactor(1, 1);
-    split->setSizes({360, 640});
+    split->setSizes({360, 520});
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(split);
