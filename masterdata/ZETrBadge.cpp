@@ -7,9 +7,7 @@
 #include "suite/QzMessageDlg.h"
 #include <QAction>
 #include <QFormLayout>
-#include <QHeaderView>
 #include <QLabel>
-#include <QTableView>
 
 static QzRegisterClass regBadge(QStringLiteral("TfrZETBadge"), [](QWidget *p) -> QWidget * { return new TfrZetBadge(p); });
 
@@ -25,7 +23,7 @@ QVariant BadgeFormatter(const QString &field, const QVariant &value, int role)
 }
 
 TfrZetBadge::TfrZetBadge(QWidget *parent)
-    : TfrQzDBRWGrid(parent), m_hook([this](int ianaid) { SubjectChanged(ianaid); })
+    : TfrZetAnaPage(parent)
 {
     setObjectName(QStringLiteral("frZetBadge"));
     setStatusTip(QStringLiteral("Badge"));
@@ -64,49 +62,15 @@ TfrZetBadge::TfrZetBadge(QWidget *parent)
         {QStringLiteral("DEND"), QStringLiteral("fino al"), 140, true, QStringLiteral("DEND")},
     });
     SetFormatter(&BadgeFormatter);
-    SetRefreshAfterPost(true);
-    grFrame->verticalHeader()->hide();
-    Guarded([this]() {
-        if (!dmZetAna)
-            return;
-        TZetAnaPageHook::BindDataSet(dmZetAna->xqcBadge, TZetAnaPageHook::HostSubject());
-        SetDataSet(dmZetAna->xqcBadge);
-    });
-    ShowGridPage();
-}
-
-TfrZetBadge::~TfrZetBadge()
-{
-    if (dmZetAna)
-        dmZetAna->xqcBadge->Close();
-}
-
-void TfrZetBadge::SubjectChanged(int ianaid)
-{
-    Guarded([this, ianaid]() {
-        if (dmZetAna)
-            TZetAnaPageHook::Reopen(dmZetAna->xqcBadge, ianaid);
-    });
-    m_hook.CallPrevious(ianaid);
-}
-
-void TfrZetBadge::UpdateActions()
-{
-    TfrQzDBRWGrid::UpdateActions();
-    if (xacInsert && m_insertLocked)
-        xacInsert->setEnabled(false);
+    BindToHost(dmZetAna ? dmZetAna->xqcBadge : nullptr);
 }
 
 // One badge row per staff member: a later badge is a change of code of that row.
 void TfrZetBadge::DataChange()
 {
     QzQueryCollection *ds = DataSet();
-    const bool locked = !ds || !ds->Active() || ds->RecordCount() > 0
-                        || ds->Params().value(QStringLiteral("IANAID")).toInt() <= 0;
-    if (locked != m_insertLocked) {
-        m_insertLocked = locked;
-        UpdateActions();
-    }
+    SetInsertLocked(!ds || !ds->Active() || ds->RecordCount() > 0
+                    || ds->Params().value(QStringLiteral("IANAID")).toInt() <= 0);
 }
 
 QString TfrZetBadge::NormalizeBadgeCode(const QString &typed)

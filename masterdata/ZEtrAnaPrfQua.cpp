@@ -8,7 +8,6 @@
 #include "suite/QzSearchForm.h"
 #include <QAction>
 #include <QFormLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QShowEvent>
 #include <QTableView>
@@ -26,7 +25,7 @@ const char kMinutes[] =
 }
 
 TfrZetAnaPrfQua::TfrZetAnaPrfQua(QWidget *parent)
-    : TfrQzDBRWGrid(parent), m_hook([this](int ianaid) { SubjectChanged(ianaid); })
+    : TfrZetAnaPage(parent)
 {
     setObjectName(QStringLiteral("frZetAnaPrfQua"));
     setStatusTip(QStringLiteral("Profilo Quadratura"));
@@ -83,38 +82,7 @@ TfrZetAnaPrfQua::TfrZetAnaPrfQua(QWidget *parent)
         {QStringLiteral("ORES"), QStringLiteral("Saldo mens. max"), 110, true, QString()},
         {QStringLiteral("IANAPRFOREANNOPRECC"), QString(), -1, false, QString()},
     });
-    // the profile and minute texts come from a new read
-    SetRefreshAfterPost(true);
-    grFrame->verticalHeader()->hide();
-    Guarded([this]() {
-        if (!dmZetAna)
-            return;
-        TZetAnaPageHook::BindDataSet(dmZetAna->xqcAnaPrfQua, TZetAnaPageHook::HostSubject());
-        SetDataSet(dmZetAna->xqcAnaPrfQua);
-    });
-    ShowGridPage();
-}
-
-TfrZetAnaPrfQua::~TfrZetAnaPrfQua()
-{
-    if (dmZetAna)
-        dmZetAna->xqcAnaPrfQua->Close();
-}
-
-void TfrZetAnaPrfQua::SubjectChanged(int ianaid)
-{
-    Guarded([ianaid]() {
-        if (dmZetAna)
-            TZetAnaPageHook::Reopen(dmZetAna->xqcAnaPrfQua, ianaid);
-    });
-    m_hook.CallPrevious(ianaid);
-}
-
-void TfrZetAnaPrfQua::UpdateActions()
-{
-    TfrQzDBRWGrid::UpdateActions();
-    if (xacInsert && m_insertLocked)
-        xacInsert->setEnabled(false);
+    BindToHost(dmZetAna ? dmZetAna->xqcAnaPrfQua : nullptr);
 }
 
 void TfrZetAnaPrfQua::DataChange()
@@ -127,7 +95,7 @@ void TfrZetAnaPrfQua::DataChange()
 void TfrZetAnaPrfQua::xdsMainDataChange()
 {
     QzQueryCollection *ds = DataSet();
-    m_insertLocked = !ds || !ds->Active() || !ds->IsEmpty() || ds->Params().value(QStringLiteral("IANAID")).toInt() <= 0;
+    SetInsertLocked(!ds || !ds->Active() || !ds->IsEmpty() || ds->Params().value(QStringLiteral("IANAID")).toInt() <= 0);
     xdblCodChange();
 }
 

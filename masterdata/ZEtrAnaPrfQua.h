@@ -1,6 +1,5 @@
 #pragma once
-#include "masterdata/ZetuAnaPage.h"
-#include "suite/QzDBGrid.h"
+#include "masterdata/ZetrAnaPage.h"
 
 class QLabel;
 class TQzDBLookupEdit;
@@ -9,12 +8,11 @@ class TfmQzSearch;
 // The "Profilo Quadratura" page of the staff registry: the staff member's one live
 // reconciliation profile with its monthly maxima and, for the configured school, the hours
 // carried over from the previous year.
-class TfrZetAnaPrfQua : public TfrQzDBRWGrid
+class TfrZetAnaPrfQua : public TfrZetAnaPage
 {
     Q_OBJECT
 public:
     explicit TfrZetAnaPrfQua(QWidget *parent = nullptr);
-    ~TfrZetAnaPrfQua() override;
 
     TQzDBLookupEdit *xdblCod = nullptr;
     QLabel *laPrfqua = nullptr;
@@ -22,9 +20,6 @@ public:
     TQzDBLookupEdit *xdlSaldoMax = nullptr;
     TQzDBLookupEdit *xdlOreAnnoPrec = nullptr;
     QLabel *lbOreAnnoPrec = nullptr;
-
-    int HelpContext() const { return 100010; }
-    void SubjectChanged(int ianaid);
 
     void xdsMainDataChange();
     void xdblCodChange();
@@ -34,11 +29,6 @@ public:
     void FrameEnter();
 
 protected:
-    void UpdateActions() override;
     void DataChange() override;
     void showEvent(QShowEvent *e) override;
-
-private:
-    bool m_insertLocked = true;
-    TZetAnaPageHook m_hook;
 };

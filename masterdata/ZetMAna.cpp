@@ -254,16 +254,6 @@ void TdmZetAna::BuildAnaStatements()
     params(xqcDatiProfessionali, {QStringLiteral("IANAID"), QStringLiteral("IDWGID")});
 }
 
-QVariant TdmZetAna::newKey(const QString &table) const
-{
-    QzQuery q(Connection(), QStringLiteral("SELECT L_ICNTID FROM PYSETGETID(:T, 0)"));
-    q.bind(QStringLiteral("T"), table);
-    const QVariant v = q.scalar();
-    if (v.isNull())
-        throw QzError(QStringLiteral("Nessuna nuova chiave per la tabella %1").arg(table));
-    return v.toInt();
-}
-
 int TdmZetAna::liveBadge(const QString &code) const
 {
     if (code.isEmpty())
@@ -327,7 +317,7 @@ void TdmZetAna::xqcBadgeQzBeforeExec(QzExecInfo &info)
             info.proceed = false;
             m_chosenBadge = m_foundBadge;
         } else {
-            SetFieldValue(info, QStringLiteral("QZGENID"), newKey(QStringLiteral("TBDG_BADGE")));
+            SetFieldValue(info, QStringLiteral("QZGENID"), QzNewKey(Connection(), QStringLiteral("TBDG_BADGE")));
         }
     } else if (isTable(info, "TBDG_BADGE") && kind == QzExecInfo::Update) {
         if (!m_changeConfirmed)
@@ -359,11 +349,9 @@ void TdmZetAna::xqcBadgeQzAfterExec(const QzExecInfo &info)
 void TdmZetAna::xqcBadgeQzBeforeDelete(QzQueryCollection &ds)
 {
     m_rebuildPending = false;
-    QzQuery q(Connection(), QStringLiteral(
-        "SELECT (SELECT COUNT(*) FROM TTMB_TIMBRATURE TMB WHERE TMB.IANABDGID = :IANABDGID) + "
-        "(SELECT COUNT(*) FROM TTMBIUQ TIUQ WHERE TIUQ.IANABDGID = :IANABDGID) FROM RDB$DATABASE"));
-    q.bind(QStringLiteral("IANABDGID"), positive(ds.FieldByName(QStringLiteral("IANABDGID"))));
-    if (q.scalar(0).toInt() > 0) {
+    if (readOne(QStringLiteral("SELECT (SELECT COUNT(*) FROM TTMB_TIMBRATURE TMB WHERE TMB.IANABDGID = :ID) + "
+                               "(SELECT COUNT(*) FROM TTMBIUQ TIUQ WHERE TIUQ.IANABDGID = :ID) FROM RDB$DATABASE"),
+                positive(ds.FieldByName(QStringLiteral("IANABDGID")))).toInt() > 0) {
         QzMessageDlg(QStringLiteral("Impossibile eliminare il badge: ci sono timbrature registrate con questo badge.\n"
                                     "Indicare invece la data di fine validità."),
                      mtWarning, mbOK);
@@ -395,9 +383,8 @@ void TdmZetAna::xqcAnaOrarioQzAfterExec(const QzExecInfo &)
 void TdmZetAna::xqcAnaOrarioQzBeforeDelete(QzQueryCollection &ds)
 {
     m_rebuildPending = false;
-    QzQuery q(Connection(), QStringLiteral("SELECT COUNT(*) FROM TQTU_QUADTURNI WHERE IANAOROID = :IANAOROID"));
-    q.bind(QStringLiteral("IANAOROID"), positive(ds.FieldByName(QStringLiteral("IANAOROID"))));
-    if (q.scalar(0).toInt() > 0) {
+    if (readOne(QStringLiteral("SELECT COUNT(*) FROM TQTU_QUADTURNI WHERE IANAOROID = :ID"),
+                positive(ds.FieldByName(QStringLiteral("IANAOROID")))).toInt() > 0) {
         QzMessageDlg(QStringLiteral("Impossibile eliminare l'orario: è già usato nei giorni di quadratura del "
                                     "dipendente.\nIndicare la data di fine validità e storicizzarlo."),
                      mtWarning, mbOK);
@@ -424,9 +411,8 @@ void TdmZetAna::xqcAnaPrfQuaQzBeforeExec(QzExecInfo &info)
 
 void TdmZetAna::xqcAnaPrfQuaQzBeforeDelete(QzQueryCollection &ds)
 {
-    QzQuery q(Connection(), QStringLiteral("SELECT COUNT(*) FROM TQPF_QUADPRFQUA WHERE IANAPRFQUAID = :IANAPRFQUAID"));
-    q.bind(QStringLiteral("IANAPRFQUAID"), positive(ds.FieldByName(QStringLiteral("IANAPRFQUAID"))));
-    if (q.scalar(0).toInt() > 0) {
+    if (readOne(QStringLiteral("SELECT COUNT(*) FROM TQPF_QUADPRFQUA WHERE IANAPRFQUAID = :ID"),
+                positive(ds.FieldByName(QStringLiteral("IANAPRFQUAID")))).toInt() > 0) {
         QzMessageDlg(QStringLiteral("Impossibile eliminare il profilo: è già usato nei giorni di quadratura del "
                                     "dipendente.\nModificare il profilo invece di eliminarlo."),
                      mtWarning, mbOK);
@@ -468,23 +454,17 @@ void TdmZetAna::rebuildIfPending()
 
 QVariant TdmZetAna::AssignmentDelete(int ianaOroId) const
 {
-    QzQuery q(Connection(), QStringLiteral("SELECT DDELETE FROM TANAORO WHERE IANAOROID = :IANAOROID"));
-    q.bind(QStringLiteral("IANAOROID"), ianaOroId);
-    return q.scalar();
+    return readOne(QStringLiteral("SELECT DDELETE FROM TANAORO WHERE IANAOROID = :ID"), ianaOroId);
 }
 
 QVariant TdmZetAna::AssignmentEnd(int ianaOroId) const
 {
-    QzQuery q(Connection(), QStringLiteral("SELECT DEND FROM TANAORO WHERE IANAOROID = :IANAOROID"));
-    q.bind(QStringLiteral("IANAOROID"), ianaOroId);
-    return q.scalar();
+    return readOne(QStringLiteral("SELECT DEND FROM TANAORO WHERE IANAOROID = :ID"), ianaOroId);
 }
 
 bool TdmZetAna::HasLiveAssignment(int ianaId) const
 {
-    QzQuery q(Connection(), QStringLiteral("SELECT COUNT(*) FROM TANAORO WHERE IANAID = :IANAID AND DDELETE IS NULL"));
-    q.bind(QStringLiteral("IANAID"), ianaId);
-    return q.scalar(0).toInt() > 0;
+    return readOne(QStringLiteral("SELECT COUNT(*) FROM TANAORO WHERE IANAID = :ID AND DDELETE IS NULL"), ianaId).toInt() > 0;
 }
 
 bool TdmZetAna::OverlapsAssignment(int ianaId, int exceptIanaOroId, const QDate &start) const
@@ -501,32 +481,37 @@ bool TdmZetAna::OverlapsAssignment(int ianaId, int exceptIanaOroId, const QDate 
 
 int TdmZetAna::AssignmentCount(int ianaId) const
 {
-    QzQuery q(Connection(), QStringLiteral("SELECT COUNT(*) FROM TANAORO WHERE IANAID = :IANAID"));
-    q.bind(QStringLiteral("IANAID"), ianaId);
-    return q.scalar(0).toInt();
+    return readOne(QStringLiteral("SELECT COUNT(*) FROM TANAORO WHERE IANAID = :ID"), ianaId).toInt();
+}
+
+QVariant TdmZetAna::readOne(const QString &sql, const QVariant &id) const
+{
+    QzQuery q(Connection(), sql);
+    q.bind(QStringLiteral("ID"), id);
+    return q.scalar();
+}
+
+void TdmZetAna::setArchiveMark(int ianaOroId, bool archived)
+{
+    QzQuery q(Connection(), archived
+        ? QStringLiteral("UPDATE TANAORO SET DDELETE = (SELECT SERVERDATE FROM PYGETSERVERTIMESTAMP) WHERE IANAOROID = :ID")
+        : QStringLiteral("UPDATE TANAORO SET DDELETE = NULL WHERE IANAOROID = :ID"));
+    q.bind(QStringLiteral("ID"), ianaOroId);
+    q.exec();
+    if (xqcAnaOrario->Active())
+        xqcAnaOrario->Refresh();
+    m_rebuildPending = true;
+    rebuildIfPending();
 }
 
 void TdmZetAna::ArchiveAssignment(int ianaOroId)
 {
-    QzQuery q(Connection(), QStringLiteral(
-        "UPDATE TANAORO SET DDELETE = (SELECT SERVERDATE FROM PYGETSERVERTIMESTAMP) WHERE IANAOROID = :IANAOROID"));
-    q.bind(QStringLiteral("IANAOROID"), ianaOroId);
-    q.exec();
-    if (xqcAnaOrario->Active())
-        xqcAnaOrario->Refresh();
-    m_rebuildPending = true;
-    rebuildIfPending();
+    setArchiveMark(ianaOroId, true);
 }
 
 void TdmZetAna::UnarchiveAssignment(int ianaOroId)
 {
-    QzQuery q(Connection(), QStringLiteral("UPDATE TANAORO SET DDELETE = NULL WHERE IANAOROID = :IANAOROID"));
-    q.bind(QStringLiteral("IANAOROID"), ianaOroId);
-    q.exec();
-    if (xqcAnaOrario->Active())
-        xqcAnaOrario->Refresh();
-    m_rebuildPending = true;
-    rebuildIfPending();
+    setArchiveMark(ianaOroId, false);
 }
 
 QString TdmZetAna::BadgeCollision(const QString &code, const QVariant &ianaBdgId, const QDate &start,
@@ -567,7 +552,5 @@ QString TdmZetAna::SchoolCode() const
 
 QString TdmZetAna::ProfileDescription(int iPrfQuaId) const
 {
-    QzQuery q(Connection(), QStringLiteral("SELECT SPRFQUADESC FROM TPRFQUA WHERE IPRFQUAID = :IPRFQUAID"));
-    q.bind(QStringLiteral("IPRFQUAID"), iPrfQuaId);
-    return q.scalar().toString();
+    return readOne(QStringLiteral("SELECT SPRFQUADESC FROM TPRFQUA WHERE IPRFQUAID = :ID"), iPrfQuaId).toString();
 }

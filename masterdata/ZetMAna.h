@@ -79,7 +79,9 @@ private:
     int liveBadge(const QString &code) const;
     bool badgeHeldOpen(int iBdgId, const QVariant &exceptAssignment) const;
     void rebuildIfPending();
-    QVariant newKey(const QString &table) const;
+    // First column of the statement's first row, its :ID bound to id.
+    QVariant readOne(const QString &sql, const QVariant &id) const;
+    void setArchiveMark(int ianaOroId, bool archived);
 
     QString m_conn;
     int m_chosenBadge = 0;

@@ -9,7 +9,6 @@
 #include "suite/QzMessageDlg.h"
 #include <QAction>
 #include <QFormLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QPalette>
 #include <QStyledItemDelegate>
@@ -43,7 +42,7 @@ private:
 }
 
 TfrZetAnaOro::TfrZetAnaOro(QWidget *parent)
-    : TfrQzDBRWGrid(parent), m_hook([this](int ianaid) { SubjectChanged(ianaid); })
+    : TfrZetAnaPage(parent)
 {
     setObjectName(QStringLiteral("frZetAnaOro"));
     setStatusTip(QStringLiteral("Orario"));
@@ -102,36 +101,13 @@ TfrZetAnaOro::TfrZetAnaOro(QWidget *parent)
         {QStringLiteral("DEND_1"), QString(), -1, false, QString()},
     });
     grFrame->setItemDelegate(new ArchivedRowDelegate(this));
-    // the joined code and description follow a new timetable
-    SetRefreshAfterPost(true);
-    grFrame->verticalHeader()->hide();
-    Guarded([this]() {
-        if (!dmZetAna)
-            return;
-        const int ianaid = TZetAnaPageHook::HostSubject();
-        if (ianaid > 0)
-            FillAssignmentDates(ianaid);
-        TZetAnaPageHook::BindDataSet(dmZetAna->xqcAnaOrario, ianaid);
-        SetDataSet(dmZetAna->xqcAnaOrario);
-    });
-    ShowGridPage();
+    BindToHost(dmZetAna ? dmZetAna->xqcAnaOrario : nullptr);
 }
 
-TfrZetAnaOro::~TfrZetAnaOro()
+void TfrZetAnaOro::BeforeSubjectChange(int ianaid)
 {
-    if (dmZetAna)
-        dmZetAna->xqcAnaOrario->Close();
-}
-
-void TfrZetAnaOro::SubjectChanged(int ianaid)
-{
-    Guarded([this, ianaid]() {
-        if (ianaid > 0)
-            FillAssignmentDates(ianaid);
-        if (dmZetAna)
-            TZetAnaPageHook::Reopen(dmZetAna->xqcAnaOrario, ianaid);
-    });
-    m_hook.CallPrevious(ianaid);
+    if (ianaid > 0)
+        FillAssignmentDates(ianaid);
 }
 
 int TfrZetAnaOro::currentAssignment() const
@@ -154,11 +130,9 @@ int TfrZetAnaOro::staffOfRow() const
 
 void TfrZetAnaOro::UpdateActions()
 {
-    TfrQzDBRWGrid::UpdateActions();
+    TfrZetAnaPage::UpdateActions();
     if (!acStoricizza)
         return;   // still constructing
-    if (m_insertLocked)
-        xacInsert->setEnabled(false);
     QzQueryCollection *ds = DataSet();
     const bool browsingRow = ds && ds->Active() && ds->state() == QzQueryCollection::dsBrowse && ds->RecNo() >= 0;
     acStoricizza->setEnabled(browsingRow && !m_canUndo);
@@ -177,12 +151,12 @@ void TfrZetAnaOro::xdsMainDataChange()
     QzQueryCollection *ds = DataSet();
     const int ianaid = ds ? ds->Params().value(QStringLiteral("IANAID")).toInt() : 0;
     if (!ds || !ds->Active() || ianaid <= 0) {
-        m_insertLocked = true;
+        SetInsertLocked(true);
     } else if (ds->IsEmpty()) {
-        m_insertLocked = false;
+        SetInsertLocked(false);
     } else {
         const int archived = CountArchivedAssignments(ianaid);
-        m_insertLocked = !(ds->RecordCount() == archived && dmZetAna->AssignmentCount(ianaid) == archived);
+        SetInsertLocked(!(ds->RecordCount() == archived && dmZetAna->AssignmentCount(ianaid) == archived));
     }
     xdlsCodChange();
     const int id = currentAssignment();

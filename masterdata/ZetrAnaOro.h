@@ -1,6 +1,5 @@
 #pragma once
-#include "masterdata/ZetuAnaPage.h"
-#include "suite/QzDBGrid.h"
+#include "masterdata/ZetrAnaPage.h"
 
 class QAction;
 class QLabel;
@@ -11,12 +10,11 @@ class TfmQzSearch;
 // The "Orario" page of the staff registry: the staff member's timetable assignments,
 // archived ones included (drawn in grey). A change of timetable is an end date, the
 // archiving of that assignment and a new assignment after it.
-class TfrZetAnaOro : public TfrQzDBRWGrid
+class TfrZetAnaOro : public TfrZetAnaPage
 {
     Q_OBJECT
 public:
     explicit TfrZetAnaOro(QWidget *parent = nullptr);
-    ~TfrZetAnaOro() override;
 
     TQzDBLookupEdit *xdlsCod = nullptr;
     QLabel *laOrario = nullptr;
@@ -24,9 +22,6 @@ public:
     TQzDBDateEdit *xdeFine = nullptr;
     QAction *acStoricizza = nullptr;
     QAction *acCancStor = nullptr;
-
-    int HelpContext() const { return 100010; }
-    void SubjectChanged(int ianaid);
 
     void xdsMainDataChange();
     void xdlsCodChange();
@@ -40,11 +35,11 @@ public:
 protected:
     void UpdateActions() override;
     void DataChange() override;
+    // Assignments without a start take their timetable's dates first.
+    void BeforeSubjectChange(int ianaid) override;
 
 private:
     int currentAssignment() const;
     int staffOfRow() const;
-    bool m_insertLocked = true;
     bool m_canUndo = false;
-    TZetAnaPageHook m_hook;
 };

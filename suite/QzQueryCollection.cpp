@@ -369,7 +369,12 @@ QzParams QzQueryCollection::rowValues(const QVector<QVariant> &row) const
 
 QVariant QzQueryCollection::newKey(const QString &table) const
 {
-    QzQuery q(Connection(), QStringLiteral("SELECT L_ICNTID FROM PYSETGETID(:T, 0)"));
+    return QzNewKey(Connection(), table);
+}
+
+QVariant QzNewKey(const QSqlDatabase &db, const QString &table)
+{
+    QzQuery q(db, QStringLiteral("SELECT L_ICNTID FROM PYSETGETID(:T, 0)"));
     q.bind(QStringLiteral("T"), table);
     const QVariant v = q.scalar();
     if (v.isNull())

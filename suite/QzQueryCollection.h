@@ -149,6 +149,9 @@ private:
     mutable QStringList m_tableColumns;
 };
 
+// A new key of the table from the server's key procedure (throws QzError when none comes).
+QVariant QzNewKey(const QSqlDatabase &db, const QString &table);
+
 // Table a statement writes ("INSERT INTO x", "UPDATE x", "DELETE FROM x") or the first
 // table of a select's FROM clause.
 QString QzStatementTable(const QString &sql);
