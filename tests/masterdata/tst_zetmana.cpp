@@ -1,4 +1,5 @@
 #include <QtTest>
+#include "acquisition/ZETmOrg.h"
 #include "masterdata/ZetMAna.h"
 #include "suite/QzError.h"
 #include "suite/QzGlobalValues.h"
@@ -94,6 +95,22 @@ private slots:
         ds->Open();
         QCOMPARE(ds->RecordCount(), 1);
         QCOMPARE(ds->FieldByName("SBDGCOD").toString(), QStringLiteral("123"));
+    }
+
+    // The acquisition's badge check finds a badge given here for the days its assignment covers.
+    void givenBadgeAcceptedByAcquisition()
+    {
+        QzQueryCollection *ds = openBadges(1);
+        newBadgeRow(ds, QStringLiteral("123"), QDate(2025, 9, 16));
+        ds->SetFieldByName("DEND", QDate(2025, 9, 18));
+        ds->Post();
+        const int id = ds->FieldByName("IANABDGID").toInt();
+        TdmZETOrg org;
+        org.DataModuleCreate();
+        QCOMPARE(org.ExecCheckBadge("123", QDate(2025, 9, 15)), 0);
+        QCOMPARE(org.ExecCheckBadge("123", QDate(2025, 9, 16)), id);
+        QCOMPARE(org.ExecCheckBadge("123", QDate(2025, 9, 18)), id);
+        QCOMPARE(org.ExecCheckBadge("123", QDate(2025, 9, 19)), 0);
     }
 
     // A live badge whose assignments are all closed is given again, not duplicated.
