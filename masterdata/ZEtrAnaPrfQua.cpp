@@ -74,12 +74,12 @@ TfrZetAnaPrfQua::TfrZetAnaPrfQua(QWidget *parent)
         {QStringLiteral("IANAPRFQUAID"), QString(), -1, false, QString()},
         {QStringLiteral("IANAID"), QString(), -1, false, QString()},
         {QStringLiteral("IPRFQUAID"), QString(), -1, false, QString()},
-        {QStringLiteral("SPRFCOD"), QStringLiteral("Codice profilo"), 100, true, QString()},
-        {QStringLiteral("SPRFQUADESC"), QStringLiteral("Descrizione"), 200, true, QString()},
+        {QStringLiteral("SPRFCOD"), QStringLiteral("Codice profilo"), 95, true, QString()},
+        {QStringLiteral("SPRFQUADESC"), QStringLiteral("Descrizione"), 170, true, QString()},
         {QStringLiteral("IANAPRFMAXP"), QString(), -1, false, QString()},
         {QStringLiteral("IANAPRFMAXS"), QString(), -1, false, QString()},
-        {QStringLiteral("OREP"), QStringLiteral("Plus mens. max"), 110, true, QString()},
-        {QStringLiteral("ORES"), QStringLiteral("Saldo mens. max"), 110, true, QString()},
+        {QStringLiteral("OREP"), QStringLiteral("Plus mens. max"), 100, true, QString()},
+        {QStringLiteral("ORES"), QStringLiteral("Saldo mens. max"), 105, true, QString()},
         {QStringLiteral("IANAPRFOREANNOPRECC"), QString(), -1, false, QString()},
     });
     BindToHost(dmZetAna ? dmZetAna->xqcAnaPrfQua : nullptr);

@@ -203,11 +203,11 @@ void TfrZetAnaOro::xdlsCodShowSearchForm(TQzDBLookupEdit *sender, TfmQzSearch *d
     dialog->SetColumnTitle(4, QStringLiteral("fine validità"));
     dialog->SetColumnSearchable(4, true);
     dialog->SetFormWidth(560);
-    dialog->SetColumnWidth(1, 50);
-    // the description takes what the grid leaves: the dialog less its margins and the other columns
-    dialog->SetColumnWidth(2, dialog->width() - 40 - 50 - 140);
-    dialog->SetColumnWidth(3, 70);
-    dialog->SetColumnWidth(4, 70);
+    // wide enough for the titles and a whole date; the description takes what the grid leaves
+    dialog->SetColumnWidth(1, 60);
+    dialog->SetColumnWidth(2, dialog->width() - 40 - 60 - 200);
+    dialog->SetColumnWidth(3, 100);
+    dialog->SetColumnWidth(4, 100);
 }
 
 QString TfrZetAnaOro::xdeInizioValidate()
