@@ -1,4 +1,5 @@
 #include "masterdata/ZetrAnaPage.h"
+#include "suite/QzMessageDlg.h"
 #include "suite/QzQueryCollection.h"
 #include <QAction>
 #include <QHeaderView>
@@ -34,6 +35,13 @@ void TfrZetAnaPage::BindToHost(QzQueryCollection *ds)
 
 void TfrZetAnaPage::SubjectChanged(int ianaid)
 {
+    // a row being typed belongs to the subject shown before: saved for it or dropped, never lost unasked
+    if (m_ds && m_ds->Active() && m_ds->state() != QzQueryCollection::dsBrowse) {
+        if (QzMessageDlg(QStringLiteral("Salvare le modifiche?"), mtConfirmation, mbYesNo) == mrYes)
+            xacPost->trigger();
+        if (m_ds->state() != QzQueryCollection::dsBrowse)
+            m_ds->Cancel();
+    }
     Guarded([this, ianaid]() {
         BeforeSubjectChange(ianaid);
         if (m_ds)

@@ -191,6 +191,28 @@ private slots:
         QCOMPARE(dmZetAna->xqcAnaOrario->Params().value("IANAID").toInt(), 1);
     }
 
+    // A row being typed when the host shows another subject is saved for its own subject on
+    // Yes and dropped on No.
+    void editWhileSubjectChanges()
+    {
+        auto fr = page<TfrZetBadge>("TfrZETBadge");
+        QVERIFY(fr);
+        for (const bool yes : {false, true}) {
+            dmModAnaDB->SetIAnaId(1);
+            m_prompter.clear();
+            fr->xacInsert->trigger();
+            fr->xdeBadge->setText("77");
+            fr->xdeInizioVal->setText("01/09/2025");
+            m_prompter.answer(yes ? mrYes : mrNo);
+            dmModAnaDB->SetIAnaId(2);
+            QCOMPARE(m_prompter.texts().first(), QStringLiteral("Salvare le modifiche?"));
+            QCOMPARE(fr->DataSet()->state(), QzQueryCollection::dsBrowse);
+            QCOMPARE(fr->DataSet()->Params().value("IANAID").toInt(), 2);
+            QCOMPARE(count("SELECT COUNT(*) FROM TANABDG WHERE IANAID = 1"), yes ? 1 : 0);
+        }
+        QCOMPARE(count("SELECT COUNT(*) FROM TANABDG WHERE IANAID = 2"), 0);
+    }
+
     // The timetable page's checks with their messages.
     void timetableDates()
     {
