@@ -87,6 +87,10 @@ TfmModAnaGestione::TfmModAnaGestione(QWidget *parent) : TfmQzChildDB(parent)
     grAna->setSelectionMode(QAbstractItemView::SingleSelection);
     grAna->horizontalHeader()->setStretchLastSection(true);
     grAna->verticalHeader()->hide();
+    // room for surname, name and the whole fiscal code
+    left->setMinimumWidth(320);
+    grAna->setColumnWidth(0, 85);
+    grAna->setColumnWidth(1, 75);
     leftLayout->addWidget(grAna);
     auto *buttons = new QHBoxLayout;
     auto *buNew = new QPushButton(QStringLiteral("Nuovo"), left);
@@ -125,7 +129,7 @@ TfmModAnaGestione::TfmModAnaGestione(QWidget *parent) : TfmQzChildDB(parent)
     split->addWidget(left);
     split->addWidget(pcDetail);
     split->setStretchFactor(1, 1);
-    split->setSizes({440, 560});
+    split->setSizes({360, 520});
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(split);
@@ -144,6 +148,15 @@ TfmModAnaGestione::TfmModAnaGestione(QWidget *parent) : TfmQzChildDB(parent)
     }
 }
 
+// Pages chain the subject notification in creation order, so they go in reverse order and
+// each puts back the handler it found.
+TfmModAnaGestione::~TfmModAnaGestione()
+{
+    for (int i = m_pages.size() - 1; i >= 0; --i)
+        delete m_pages.at(i);
+    m_pages.clear();
+}
+
 void TfmModAnaGestione::buildPages(int category)
 {
     QStringList classes, captions;
@@ -155,6 +168,7 @@ void TfmModAnaGestione::buildPages(int category)
         if (!page)
             continue;
         m_pageClasses << classes.at(i);
+        m_pages << page;
         pcDetail->addTab(page, captions.value(i));
     }
 }

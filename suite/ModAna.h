@@ -57,6 +57,7 @@ class TfmModAnaGestione : public TfmQzChildDB
     Q_OBJECT
 public:
     explicit TfmModAnaGestione(QWidget *parent = nullptr);
+    ~TfmModAnaGestione() override;
     QzQueryCollection *xqcAna = nullptr;
     QTableView *grAna = nullptr;
     QTabWidget *pcDetail = nullptr;
@@ -74,5 +75,6 @@ private:
     QLineEdit *edCodFiscale = nullptr;
     QDateEdit *edNascita = nullptr;
     QStringList m_pageClasses;
+    QList<QWidget *> m_pages;
     int m_editing = 0;  // subject being edited, -1 new, 0 none
 };

@@ -10,6 +10,7 @@
 #include <QIntValidator>
 #include <QKeyEvent>
 #include <QToolButton>
+#include <memory>
 
 // ---- QzDBControl ------------------------------------------------------------------------
 
@@ -244,7 +245,9 @@ bool TQzDBLookupEdit::OpenSearch(const QString &typed)
 {
     if (!isEnabled())
         return false;
-    TfmQzSearch dlg(this, connection());
+    std::unique_ptr<TfmQzSearch> owned(SearchFormFactory ? SearchFormFactory(this, connection())
+                                                         : new TfmQzSearch(this, connection()));
+    TfmQzSearch &dlg = *owned;
     try {
         dlg.SetKeyField(m_keyField);
         dlg.SetSql(m_sql, m_params);

@@ -121,6 +121,8 @@ public:
     QString DisplayText() const;
     // Opens the search dialog; true when a row was chosen.
     bool OpenSearch(const QString &typed = QString());
+    // Makes the search dialog when a lookup needs its own kind (default: the suite's).
+    std::function<TfmQzSearch *(QWidget *parent, const QSqlDatabase &db)> SearchFormFactory;
 
     std::function<QString(TQzDBLookupEdit *sender)> OnValidate;
     QString Validate() override { return OnValidate ? OnValidate(this) : QString(); }

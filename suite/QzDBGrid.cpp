@@ -242,6 +242,8 @@ bool TfrQzDBROGrid::Guarded(const std::function<void()> &step)
     } catch (const QzError &e) {
         QzMessageDlg(e.message(), mtError, mbOK);
         return false;
+    } catch (const QzAbort &) {
+        return false;   // the handler that stopped the step has told the user
     }
 }
 

@@ -2,6 +2,7 @@
 #include "suite/QzConnection.h"
 #include "suite/QzError.h"
 #include "suite/QzSql.h"
+#include "suite/QzTransaction.h"
 #include <QRegularExpression>
 #include <QSqlField>
 #include <QSqlIndex>
@@ -67,6 +68,27 @@ QString QzStatementTable(const QString &sql)
 }
 
 QzQueryCollection::QzQueryCollection(QObject *parent) : QObject(parent) {}
+
+namespace {
+// Opens the write transaction of a post or delete when the dataset asks for one; true when
+// this call started it (false when it joined the caller's or none is wanted).
+bool beginWrite(bool wanted, TQzTransaction &tr, const QSqlDatabase &db)
+{
+    if (!wanted)
+        return false;
+    if (tr.StartTransaction())
+        return true;
+    if (QzInTransaction(db))
+        return false;
+    throw QzError(QStringLiteral("Impossibile avviare la transazione: i dati non sono stati salvati."));
+}
+
+void endWrite(bool own, TQzTransaction &tr)
+{
+    if (own && !tr.Commit())
+        throw QzError(QStringLiteral("Conferma della transazione non riuscita: i dati non sono stati salvati."));
+}
+}
 
 QSqlDatabase QzQueryCollection::Connection() const
 {
@@ -347,7 +369,12 @@ QzParams QzQueryCollection::rowValues(const QVector<QVariant> &row) const
 
 QVariant QzQueryCollection::newKey(const QString &table) const
 {
-    QzQuery q(Connection(), QStringLiteral("SELECT L_ICNTID FROM PYSETGETID(:T, 0)"));
+    return QzNewKey(Connection(), table);
+}
+
+QVariant QzNewKey(const QSqlDatabase &db, const QString &table)
+{
+    QzQuery q(db, QStringLiteral("SELECT L_ICNTID FROM PYSETGETID(:T, 0)"));
     q.bind(QStringLiteral("T"), table);
     const QVariant v = q.scalar();
     if (v.isNull())
@@ -396,6 +423,8 @@ void QzQueryCollection::Post()
     const QString key = KeyField();
     const int keyCol = FieldIndex(key);
     QzParams values = rowValues(m_buffer);
+    TQzTransaction tr(Connection());
+    const bool ownWrite = beginWrite(WriteInTransaction, tr, Connection());
     if (m_state == dsInsert) {
         const QString table = TableName();
         bool needKey = InsertSQL.isEmpty();
@@ -420,6 +449,7 @@ void QzQueryCollection::Post()
         } else {
             runStatements(InsertSQL, QzExecInfo::Insert, values);
         }
+        endWrite(ownWrite, tr);
         if (keyCol >= 0 && !genId.isNull() && m_buffer.at(keyCol).isNull())
             m_buffer[keyCol] = genId;
         const int pos = qBound(0, m_insertPos, int(m_rows.size()));
@@ -452,6 +482,7 @@ void QzQueryCollection::Post()
         } else {
             runStatements(UpdateSQL, QzExecInfo::Update, values);
         }
+        endWrite(ownWrite, tr);
         m_rows[m_cur] = m_buffer;
         m_buffer.clear();
         setState(dsBrowse);
@@ -482,10 +513,13 @@ bool QzQueryCollection::Delete()
     const int keyCol = FieldIndex(key);
     QzParams values = rowValues(m_rows.at(m_cur));
     values.set(QStringLiteral("QZCURRID"), keyCol >= 0 ? m_rows.at(m_cur).at(keyCol) : QVariant());
+    TQzTransaction tr(Connection());
+    const bool ownWrite = beginWrite(WriteInTransaction, tr, Connection());
     if (DeleteSQL.isEmpty())
         runOne(QStringLiteral("DELETE FROM %1 WHERE %2 = :QZCURRID").arg(TableName(), key), QzExecInfo::Delete, values);
     else
         runStatements(DeleteSQL, QzExecInfo::Delete, values);
+    endWrite(ownWrite, tr);
     const int removed = m_cur;
     m_rows.removeAt(removed);
     emit RowRemoved(removed);

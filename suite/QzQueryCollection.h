@@ -96,6 +96,10 @@ public:
     void Cancel();
     bool Delete();   // throws QzError; false when QzBeforeDelete cancelled it
 
+    // When set, the statements of one post or delete run in one transaction (joining the
+    // caller's when one is open), so a failing statement leaves nothing half written.
+    bool WriteInTransaction = false;
+
     // Called after a new row's buffer is prepared (defaults).
     std::function<void(QzQueryCollection &)> OnNewRecord;
     // Called before Post writes; throwing QzError stops the post.
@@ -144,6 +148,9 @@ private:
     State m_state = dsBrowse;
     mutable QStringList m_tableColumns;
 };
+
+// A new key of the table from the server's key procedure (throws QzError when none comes).
+QVariant QzNewKey(const QSqlDatabase &db, const QString &table);
 
 // Table a statement writes ("INSERT INTO x", "UPDATE x", "DELETE FROM x") or the first
 // table of a select's FROM clause.

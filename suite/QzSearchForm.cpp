@@ -5,6 +5,7 @@
 #include "suite/QzSearch.h"
 #include "suite/QzSql.h"
 #include <QComboBox>
+#include <QDate>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -114,6 +115,13 @@ void TfmQzSearch::SetColumnSearchName(int i, const QString &expr)
     m_columns[i].searchName = expr;
 }
 
+void TfmQzSearch::SetColumnWidth(int i, int width)
+{
+    if (i < 0 || i >= m_columns.size()) return;
+    m_columns[i].width = width;
+    applyColumns();
+}
+
 void TfmQzSearch::SetFormWidth(int width)
 {
     resize(width, height());
@@ -143,6 +151,8 @@ void TfmQzSearch::applyColumns()
     for (int i = 0; i < m_columns.size(); ++i) {
         m_model->setHeaderData(i, Qt::Horizontal, m_columns.at(i).title);
         grSearch->setColumnHidden(i, !m_columns.at(i).visible);
+        if (m_columns.at(i).width > 0)
+            grSearch->setColumnWidth(i, m_columns.at(i).width);
     }
 }
 
@@ -188,7 +198,10 @@ void TfmQzSearch::Search()
         QList<QStandardItem *> items;
         for (int i = 0; i < m_columns.size(); ++i) {
             values << q.value(i);
-            auto *item = new QStandardItem(q.value(i).toString());
+            // dates as the office writes them
+            const QVariant v = q.value(i);
+            auto *item = new QStandardItem(v.metaType().id() == QMetaType::QDate && !v.isNull()
+                                               ? v.toDate().toString(QStringLiteral("dd/MM/yyyy")) : v.toString());
             item->setEditable(false);
             items << item;
         }

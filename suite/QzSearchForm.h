@@ -24,6 +24,7 @@ public:
         QString title;
         bool visible = true;
         bool searchable = true;
+        int width = -1;      // pixels, -1: the grid's default
     };
 
     explicit TfmQzSearch(QWidget *parent = nullptr, const QSqlDatabase &db = QSqlDatabase());
@@ -40,6 +41,7 @@ public:
     void SetColumnVisible(int i, bool visible);
     void SetColumnSearchable(int i, bool searchable);
     void SetColumnSearchName(int i, const QString &expr);
+    void SetColumnWidth(int i, int width);
     void SetFormWidth(int width);
     // The column searched first (by field name).
     void SetSearchField(const QString &field);
