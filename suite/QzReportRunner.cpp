@@ -1,5 +1,6 @@
 #include "suite/QzReportRunner.h"
 #include "suite/QzAttivazioni.h"
+#include "suite/QzConnection.h"
 #include "suite/QzError.h"
 #include "suite/QzMessageDlg.h"
 #include "suite/QzReportEngine.h"
@@ -119,7 +120,7 @@ bool TQzReportRunner::Execute(TQzAttReport &entry)
 {
     QWidget *parent = QApplication::activeWindow();
     try {
-        const QList<QzReportInfo> reports = TQzReportList::Load(entry.CodAppl, QSqlDatabase::database());
+        const QList<QzReportInfo> reports = TQzReportList::Load(entry.CodAppl, qqoQzGlobConn());
         if (reports.isEmpty()) {
             QzMessageDlg(QStringLiteral("Nessuna stampa disponibile"), mtInformation, mbOK);
             return true;
