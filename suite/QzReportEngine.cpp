@@ -330,9 +330,10 @@ void TQzReportEngine::printData(const QzRptBand &band)
             if (ends.at(g))
                 place(*groupFooters.at(g));
     }
-    m_lines.removeLast();
     if (header)
         m_reprint.removeAll(header);
+    // the footer's [Line#] is the number of rows printed
     if (const QzRptBand *footer = band.child(QzRptBand::Footer))
         place(*footer);
+    m_lines.removeLast();
 }

@@ -10,13 +10,13 @@
 #include <QToolBar>
 
 TfmQzRptPreview::TfmQzRptPreview(const QzReportPages &pages, QWidget *parent)
-    : QPrintPreviewDialog(&m_printer, parent), m_printer(QPrinter::HighResolution), m_pages(pages)
+    : QPrintPreviewDialog(parent), m_pages(pages)
 {
     setObjectName(QStringLiteral("fmQzRptPreview"));
     setWindowTitle(QStringLiteral("Anteprima di stampa - %1").arg(pages.Title));
-    pages.SetupDevice(m_printer);
-    m_printer.setFullPage(true);
-    m_printer.setDocName(pages.Title);
+    pages.SetupDevice(*printer());
+    printer()->setFullPage(true);
+    printer()->setDocName(pages.Title);
     connect(this, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter *p) { m_pages.Print(p); });
     acExportPdf = new QAction(style()->standardIcon(QStyle::SP_DialogSaveButton), QStringLiteral("Esporta in PDF..."), this);
     acExportPdf->setObjectName(QStringLiteral("acExportPdf"));
@@ -43,7 +43,7 @@ bool TfmQzRptPreview::ExportPdf()
     QString base = m_pages.Title.isEmpty() ? QStringLiteral("Stampa") : m_pages.Title;
     base.replace(QRegularExpression(QStringLiteral("[\\\\/:*?\"<>|]")), QStringLiteral("_"));
     QString dir = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (dir.isEmpty())
+    if (dir.isEmpty() || !QDir(dir).exists())
         dir = QDir::homePath();
     QString file = FileNamePrompt()(this, dir + QLatin1Char('/') + base + QStringLiteral(".pdf"));
     if (file.isEmpty())

@@ -23,6 +23,5 @@ public:
     static std::function<void(const QzReportPages &, QWidget *parent)> &Shower();
 
 private:
-    QPrinter m_printer;
     const QzReportPages &m_pages;
 };

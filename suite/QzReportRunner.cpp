@@ -47,6 +47,7 @@ TfmQzRptList::TfmQzRptList(const QList<QzReportInfo> &reports, QWidget *parent) 
         item->setData(0, Qt::UserRole, r.Id);
     }
     tvReports->expandAll();
+    tvReports->header()->setStretchLastSection(false);
     tvReports->header()->setSectionResizeMode(0, QHeaderView::Stretch);
     tvReports->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
     lay->addWidget(tvReports, 1);
@@ -66,6 +67,12 @@ TfmQzRptList::TfmQzRptList(const QList<QzReportInfo> &reports, QWidget *parent) 
             accept();
     });
     connect(tvReports, &QTreeWidget::currentItemChanged, this, [this]() { updateButtons(); });
+    // the first report is chosen, so Enter runs it
+    for (QTreeWidgetItemIterator it(tvReports); *it; ++it)
+        if ((*it)->data(0, Qt::UserRole).toInt() > 0) {
+            tvReports->setCurrentItem(*it);
+            break;
+        }
     updateButtons();
     resize(560, 520);
 }

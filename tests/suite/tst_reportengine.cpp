@@ -9,6 +9,9 @@
 #include "suite/QzReportDataSet.h"
 #include "suite/QzReportEngine.h"
 #include "suite/QzReportList.h"
+#include "suite/QzReportPreview.h"
+#include "suite/QzMessageDlg.h"
+#include <QToolBar>
 #include "suite/QzSql.h"
 #include "tests/support/TestDb.h"
 
@@ -181,7 +184,7 @@ private slots:
         QzReportPages pages = run(xml);
         QCOMPARE(pages.PageCount(), 1);
         QCOMPARE(pages.AllTexts(), (QStringList{"Gruppo A", "R1", "1.1", "R2", "2.1", "2.2", "R3", "R4", "4.1", "R5", "5.1",
-                                                "5.2", "Fine 5", "Gruppo B", "R6", "R7", "7.1", "Fine 7", "Righe 0"}));
+                                                "5.2", "Fine 5", "Gruppo B", "R6", "R7", "7.1", "Fine 7", "Righe 7"}));
         QString perPage = xml;
         perPage.replace(QStringLiteral("newPage=\"0\""), QStringLiteral("newPage=\"1\""));
         pages = run(perPage);
@@ -189,7 +192,7 @@ private slots:
         QCOMPARE(pages.Pages.at(2).Texts(), (QStringList{"R3"}));
         QCOMPARE(pages.Pages.at(4).Texts(), (QStringList{"R5", "5.1", "5.2", "Fine 5"}));
         QCOMPARE(pages.Pages.at(5).Texts(), (QStringList{"Gruppo B", "R6"}));
-        QCOMPARE(pages.Pages.at(6).Texts(), (QStringList{"R7", "7.1", "Fine 7", "Righe 0"}));
+        QCOMPARE(pages.Pages.at(6).Texts(), (QStringList{"R7", "7.1", "Fine 7", "Righe 7"}));
 
         // a dataset without rows prints neither its header nor its footer
         m_fx->minutes.SetParam(QStringLiteral("A"), -5);
@@ -303,6 +306,36 @@ private slots:
             QVERIFY2(pagesText.at(i).contains(QStringLiteral("Pagina %1 di 3").arg(i + 1)), qPrintable(pagesText.at(i)));
         QVERIFY(pagesText.at(0).contains(QStringLiteral("Titolo")));
         QVERIFY(pagesText.at(2).contains(QStringLiteral("Fine")));
+    }
+
+    // The preview shows the pages and exports them as PDF where the user says.
+    void previewAndExport()
+    {
+        const QzReportPages pages = run(QString::fromLatin1(kMasterDetail));
+        TfmQzRptPreview dlg(pages);
+        QCOMPARE(dlg.windowTitle(), QStringLiteral("Anteprima di stampa - Giorni e minuti"));
+        QToolBar *bar = dlg.findChild<QToolBar *>();
+        QVERIFY(bar && bar->actions().contains(dlg.acExportPdf));
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        QCOMPARE(dlg.printer()->pageLayout().fullRectPoints().size().height() > dlg.printer()->pageLayout().fullRectPoints().size().width(), true);
+
+        QTemporaryDir dir;
+        QString suggested;
+        TfmQzRptPreview::FileNamePrompt() = [&](QWidget *, const QString &s) { suggested = s; return dir.filePath(QStringLiteral("copia")); };
+        QzScriptedPrompter prompter;
+        QzPrompterScope scope(&prompter);
+        QVERIFY(dlg.ExportPdf());
+        QVERIFY(suggested.endsWith(QStringLiteral("/Giorni e minuti.pdf")));
+        QVERIFY(QFileInfo(dir.filePath(QStringLiteral("copia.pdf"))).size() > 1000);
+        QCOMPARE(prompter.prompts.size(), 1);
+        QVERIFY(prompter.prompts.at(0).text.startsWith(QStringLiteral("Stampa esportata in ")));
+        TfmQzRptPreview::FileNamePrompt() = [](QWidget *, const QString &) { return QString(); };
+        QVERIFY(!dlg.ExportPdf());
+        TfmQzRptPreview::FileNamePrompt() = [](QWidget *, const QString &) { return QStringLiteral("/nonexistent-dir/x.pdf"); };
+        QVERIFY(!dlg.ExportPdf());
+        QCOMPARE(prompter.prompts.last().text, QStringLiteral("Impossibile scrivere il file x.pdf"));
+        QCOMPARE(prompter.prompts.last().type, mtError);
     }
 
     // The report list: the shipped list with the customised copies of the database.
