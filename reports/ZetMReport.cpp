@@ -358,31 +358,42 @@ QList<TdmZETRpt::Band> TdmZETRpt::FlexBands(int iFlesId) const
     return bands;
 }
 
-int TdmZETRpt::GetRptTmbFles(int iFlesId, int ref, int clock) const
+void TdmZETRpt::applyFlexBands(int iFlesId, int ref, int clock, int &after, bool &taken) const
 {
+    after = clock;
+    taken = false;
     if (iFlesId <= 0)
-        return clock;
-    int result = clock, lower = ref, upper = ref;
+        return;
+    int lower = ref, upper = ref;
     for (const Band &b : FlexBands(iFlesId)) {
         const int d = b.duration;
         switch (b.kind) {
         case 1: case 2: case 3: {
             // what a clock-in inside a band counts as, by kind: the band's edge nearer the
-            // reference or the reference itself
+            // reference, its far edge, or the reference itself; bands 3 and 4 start where
+            // bands 1 and 2 end
+            bool inside = false;
+            int counted = clock;
             if (b.position == 1) {
                 lower -= d;
-                if (ref - d <= clock && clock < ref)
-                    result = b.kind == 2 ? ref - d : ref;
+                inside = ref - d <= clock && clock < ref;
+                counted = b.kind == 2 ? ref - d : ref;
+                if (clock == ref)
+                    taken = true;
             } else if (b.position == 2) {
                 upper += d;
-                if (ref < clock && clock <= ref + d)
-                    result = b.kind == 1 ? ref + d : ref;
+                inside = ref < clock && clock <= ref + d;
+                counted = b.kind == 1 ? ref + d : ref;
             } else if (b.position == 3) {
-                if (lower - d <= clock && clock < lower)
-                    result = b.kind == 2 ? lower - d : lower;
+                inside = lower - d <= clock && clock < lower;
+                counted = b.kind == 2 ? lower - d : lower;
             } else if (b.position == 4) {
-                if (upper < clock && clock <= upper + d)
-                    result = b.kind == 1 ? upper + d : upper;
+                inside = upper < clock && clock <= upper + d;
+                counted = b.kind == 1 ? upper + d : upper;
+            }
+            if (inside) {
+                after = counted;
+                taken = true;
             }
             break;
         }
@@ -391,57 +402,31 @@ int TdmZETRpt::GetRptTmbFles(int iFlesId, int ref, int clock) const
                 lower -= d;
             else if (b.position == 2 || b.position == 4)
                 upper += d;
-            result = clock;
+            after = clock;
+            taken = true;
             break;
         case 5:
-            result = clock;
+            after = clock;
+            taken = false;
             break;
         default:
             break;
         }
     }
-    return result;
+}
+
+int TdmZETRpt::GetRptTmbFles(int iFlesId, int ref, int clock) const
+{
+    int after = clock;
+    bool taken = false;
+    applyFlexBands(iFlesId, ref, clock, after, taken);
+    return after;
 }
 
 bool TdmZETRpt::GetRptIfTmbFles(int iFlesId, int ref, int clock) const
 {
-    if (iFlesId <= 0)
-        return false;
-    bool result = false;
-    int lower = ref, upper = ref;
-    for (const Band &b : FlexBands(iFlesId)) {
-        const int d = b.duration;
-        switch (b.kind) {
-        case 1: case 2: case 3:
-            if (b.position == 1) {
-                lower -= d;
-                if ((ref - d <= clock && clock < ref) || clock == ref)
-                    result = true;
-            } else if (b.position == 2) {
-                upper += d;
-                if (ref < clock && clock <= ref + d)
-                    result = true;
-            } else if (b.position == 3) {
-                if (lower - d <= clock && clock < lower)
-                    result = true;
-            } else if (b.position == 4) {
-                if (upper < clock && clock <= upper + d)
-                    result = true;
-            }
-            break;
-        case 4:
-            if (b.position == 1 || b.position == 3)
-                lower -= d;
-            else if (b.position == 2 || b.position == 4)
-                upper += d;
-            result = true;
-            break;
-        case 5:
-            result = false;
-            break;
-        default:
-            break;
-        }
-    }
-    return result;
+    int after = clock;
+    bool taken = false;
+    applyFlexBands(iFlesId, ref, clock, after, taken);
+    return taken;
 }

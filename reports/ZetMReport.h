@@ -117,6 +117,8 @@ public:
 
 private:
     void SetupReportQueries();
+    // The clock-in after the flexibility's bands and whether a band took it.
+    void applyFlexBands(int iFlesId, int ref, int clock, int &after, bool &taken) const;
     void wireMasters();
     QzQueryCollection *makeQuery(const char *name, bool clientDataSet);
     QVariant calc(const QString &text) const;

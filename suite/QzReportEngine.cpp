@@ -57,6 +57,21 @@ QList<QObject *> TQzReportEngine::modules() const
 
 TQzReportDataSet *TQzReportEngine::FindDataSet(const QString &name)
 {
+    // a run looks its datasets up once
+    const QString key = name.toLower();
+    if (m_running) {
+        const auto it = m_found.constFind(key);
+        if (it != m_found.constEnd() && *it)
+            return *it;
+    }
+    TQzReportDataSet *ds = lookUp(name);
+    if (m_running && ds)
+        m_found.insert(key, ds);
+    return ds;
+}
+
+TQzReportDataSet *TQzReportEngine::lookUp(const QString &name)
+{
     const QList<QObject *> mods = modules();
     for (QObject *m : mods)
         for (TQzReportDataSet *ds : m->findChildren<TQzReportDataSet *>())
@@ -131,11 +146,13 @@ bool TQzReportEngine::Prepare(const QzRptTemplate &report, QzReportPages &pages,
     if (m_running)
         throw QzError(QStringLiteral("È già in corso un'altra stampa"));
     m_running = true;
+    m_found.clear();
     QList<TQzReportDataSet *> used;
     auto finish = [&]() {
         // a selection lasts one run
         for (TQzReportDataSet *ds : used)
             ds->RowFilter = nullptr;
+        m_found.clear();
         qDeleteAll(m_wrappers);
         m_wrappers.clear();
         m_reprint.clear();

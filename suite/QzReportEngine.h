@@ -1,4 +1,5 @@
 #pragma once
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -56,6 +57,7 @@ public:
 
 private:
     QList<QObject *> modules() const;
+    TQzReportDataSet *lookUp(const QString &name);
     void layout(const QzRptTemplate &report, QzReportPages &pages);
     void startPage();
     void endPage();
@@ -65,6 +67,7 @@ private:
 
     QList<QPointer<QObject>> m_modules;
     QList<TQzReportDataSet *> m_wrappers;   // plain datasets published for one run
+    QHash<QString, QPointer<TQzReportDataSet>> m_found;
     bool m_running = false;
 
     // layout state
