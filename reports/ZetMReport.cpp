@@ -178,6 +178,18 @@ QzQueryCollection *TdmZETRpt::makeQuery(const char *name, bool clientDataSet)
 
 void TdmZETRpt::wireMasters()
 {
+    // the staff lists read the working institution and school year when they open
+    auto institution = [](QzQueryCollection &q) {
+        q.SetParam(QStringLiteral("iDwgId"), xgvmGlobalVar()->GetValues(QStringLiteral("QZUP_DwgId")).toString().trimmed().toInt());
+    };
+    auto year = [](QzQueryCollection &q, const QString &param) {
+        q.SetParam(param, xgvmGlobalVar()->GetValues(QStringLiteral("QZUP_AnsId")).toString().trimmed().toInt());
+    };
+    qquPersonale->BeforeOpen = institution;
+    qquElencoAna->BeforeOpen = [=](QzQueryCollection &q) { year(q, QStringLiteral("iAnsId")); institution(q); };
+    qquElencoTsa->BeforeOpen = qquElencoAna->BeforeOpen;
+    qquTsaTot->BeforeOpen = [=](QzQueryCollection &q) { year(q, QStringLiteral("IANSID")); };
+
     // every scroll of a query, opening included, runs its master handler when it has one
     for (QzQueryCollection *q : m_queries)
         connect(q, &QzQueryCollection::CurrentChanged, this, [this, q]() {

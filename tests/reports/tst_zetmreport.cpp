@@ -280,6 +280,28 @@ private slots:
         QCOMPARE(m_rpt->qquTsaTotAgGiu->RecordCount(), 1);
     }
 
+    // The staff lists read the working institution and school year as they open.
+    void staffListsReadInstitutionAndYear()
+    {
+        xgvmGlobalVar()->SetValue(QStringLiteral("QZUP_DwgId"), 4);
+        xgvmGlobalVar()->SetValue(QStringLiteral("QZUP_AnsId"), 2025);
+        const QString both = QStringLiteral("SELECT CAST(:iAnsId AS INTEGER) AS Y, CAST(:iDwgId AS INTEGER) AS D FROM RDB$DATABASE");
+        for (QzQueryCollection *q : {m_rpt->qquElencoAna, m_rpt->qquElencoTsa}) {
+            q->SelectSQL = both;
+            q->Open();
+            QCOMPARE(q->FieldByName(QStringLiteral("Y")).toInt(), 2025);
+            QCOMPARE(q->FieldByName(QStringLiteral("D")).toInt(), 4);
+        }
+        m_rpt->qquPersonale->SelectSQL = both;
+        m_rpt->qquPersonale->SetParam(QStringLiteral("iAnsId"), 2023);   // the select form's choice stays
+        m_rpt->qquPersonale->Open();
+        QCOMPARE(m_rpt->qquPersonale->FieldByName(QStringLiteral("Y")).toInt(), 2023);
+        QCOMPARE(m_rpt->qquPersonale->FieldByName(QStringLiteral("D")).toInt(), 4);
+        m_rpt->qquTsaTot->SelectSQL = QStringLiteral("SELECT CAST(:IANSID AS INTEGER) AS Y FROM RDB$DATABASE");
+        m_rpt->qquTsaTot->Open();
+        QCOMPARE(m_rpt->qquTsaTot->FieldByName(QStringLiteral("Y")).toInt(), 2025);
+    }
+
     // Opening the client datasets goes on after one fails; closing closes every dataset.
     void openAndCloseReportDataSets()
     {

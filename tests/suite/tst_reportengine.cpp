@@ -9,8 +9,11 @@
 #include "suite/QzReportDataSet.h"
 #include "suite/QzReportEngine.h"
 #include "suite/QzReportList.h"
+#include "suite/QzMultiSelect.h"
 #include "suite/QzReportPreview.h"
 #include "suite/QzMessageDlg.h"
+#include <QPushButton>
+#include <QTableView>
 #include <QToolBar>
 #include "suite/QzSql.h"
 #include "tests/support/TestDb.h"
@@ -223,6 +226,42 @@ private slots:
         QVERIFY(!m_engine->Prepare(QzRptTemplate::FromXml(xml), none));
         QCOMPARE(g_log, (QStringList{"bind", "before, form made", "shown", "end"}));
         QCOMPARE(none.PageCount(), 0);
+    }
+
+    // The multi-select form: the rows picked, or every row its filter shows, are printed.
+    void multiSelectForm()
+    {
+        m_fx->frdSel.SelectFormClass = QStringLiteral("TfmQzMultiSelect");
+        QList<QList<int>> picks = {{4, 6}, {}};
+        QStringList filters = {QStringLiteral("IGIOID > 2"), QStringLiteral("IGIOID >= 6 OR SGIOLDESC = ''")};
+        QStringList seen;
+        m_fx->frdSel.OnBeforeSelectForm = [&](TQzfrDBDataSet &, QWidget *w) {
+            auto *f = qobject_cast<TfmQzMultiSelect *>(w);
+            QVERIFY(f);
+            f->SetColumns({{QStringLiteral("IGIOID"), QStringLiteral("Giorno"), 60}, {QStringLiteral("SGIOLDESC"), QStringLiteral("Nome"), -1}});
+            QTimer::singleShot(0, f, [&, f]() {
+                f->SetFilter(filters.takeFirst());
+                f->SetIndexFieldNames(QStringLiteral("SGIOLDESC"));
+                QStringList names;
+                for (int r : f->VisibleRows())
+                    names << f->xqcMultiSelect()->Value(r, QStringLiteral("SGIOLDESC")).toString();
+                QStringList sorted = names;
+                sorted.sort();
+                QCOMPARE(names, sorted);
+                seen << QString::number(names.size());
+                for (int id : picks.takeFirst())
+                    QVERIFY(f->SelectRow(id - 1));
+                QTest::mouseClick(f->buOk, Qt::LeftButton);
+            });
+        };
+        const QString xml = QStringLiteral("<report><data dataset=\"frdSel\" height=\"6\"><text x=\"0\" y=\"0\" w=\"50\" h=\"6\">[frdSel.IGIOID]</text></data></report>");
+        QzReportPages pages = run(xml);
+        QCOMPARE(pages.AllTexts(), (QStringList{"4", "6"}));
+        pages = run(xml);
+        QCOMPARE(pages.AllTexts(), (QStringList{"6", "7"}));
+        QCOMPARE(seen, (QStringList{"5", "2"}));
+        TfmQzMultiSelect f;
+        QVERIFY_THROWS_EXCEPTION(QzError, f.SetFilter(QStringLiteral("IGIOID =")));
     }
 
     void runErrors_data()
