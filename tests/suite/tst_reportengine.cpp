@@ -9,6 +9,8 @@
 #include "suite/QzReportDataSet.h"
 #include "suite/QzReportEngine.h"
 #include "suite/QzReportList.h"
+#include "suite/QzReportRunner.h"
+#include <QTreeWidget>
 #include "suite/QzMultiSelect.h"
 #include "suite/QzReportPreview.h"
 #include "suite/QzMessageDlg.h"
@@ -375,6 +377,30 @@ private slots:
         QVERIFY(!dlg.ExportPdf());
         QCOMPARE(prompter.prompts.last().text, QStringLiteral("Impossibile scrivere il file x.pdf"));
         QCOMPARE(prompter.prompts.last().type, mtError);
+    }
+
+    // The list window groups the reports and opens on the first one.
+    void reportListWindow()
+    {
+        QList<QzReportInfo> reports;
+        reports << QzReportInfo{8031, QStringLiteral("Cartellino mensile"), QStringLiteral("Mensili"), {}, {}, 0}
+                << QzReportInfo{8100, QStringLiteral("Tipologie"), QStringLiteral("Tabelle"), {}, {}, 0}
+                << QzReportInfo{8045, QStringLiteral("Totali"), QStringLiteral("Mensili"), {}, {}, 0}
+                << QzReportInfo{1000001, QStringLiteral("Copia"), QString(), {}, {}, 8031};
+        TfmQzRptList dlg(reports);
+        QCOMPARE(dlg.tvReports->topLevelItemCount(), 3);
+        QCOMPARE(dlg.tvReports->topLevelItem(0)->text(0), QStringLiteral("Mensili"));
+        QCOMPARE(dlg.tvReports->topLevelItem(0)->childCount(), 2);
+        QCOMPARE(dlg.tvReports->topLevelItem(2)->text(0), QStringLiteral("Copia"));
+        QCOMPARE(dlg.SelectedId(), 8031);
+        QVERIFY(dlg.buOk->isEnabled());
+        dlg.tvReports->setCurrentItem(dlg.tvReports->topLevelItem(1));
+        QCOMPARE(dlg.SelectedId(), 0);
+        QVERIFY(!dlg.buOk->isEnabled());
+        dlg.SelectId(1000001);
+        QCOMPARE(dlg.SelectedId(), 1000001);
+        QCOMPARE(dlg.buOk->text(), QStringLiteral("Anteprima"));
+        QCOMPARE(dlg.buCancel->text(), QStringLiteral("Chiudi"));
     }
 
     // The report list: the shipped list with the customised copies of the database.
