@@ -343,7 +343,7 @@ private slots:
         QCOMPARE(runner->Engine()->DataModuleNames,
                  (QStringList{"dmZetAna*", "dmZETQuadra*", "dmZETOrg*", "dmZETOrari*", "dmZETTab*"}));
 
-        m_rpt->qquTipServ->SelectSQL = QStringLiteral("SELECT ITSACOD, STSALDESC, ITSAMAXDURATA FROM TTSA_TIPOSERASS "
+        m_rpt->qquTipServ->SelectSQL = QStringLiteral("SELECT ITSACOD, STSALDESC, ITSAMAXDURATA, DSTART FROM TTSA_TIPOSERASS "
                                                       "WHERE ITSACOD IN (12, 13) ORDER BY ITSACOD");
         m_rpt->MonthDate = QDateTime(QDate(2024, 11, 1), QTime(0, 0));
         m_rpt->DayEntries = QStringList{QStringLiteral("480")};
@@ -353,14 +353,14 @@ private slots:
         info.Title = QStringLiteral("Prova");
         info.TemplateText = QStringLiteral(R"X(<report>
   <title height="6"><text x="0" y="0" w="90" h="6">[Mese Anno] [FORMATDATE('dd/MM/yyyy', Mese)] [TMBE(0)] [iCount]</text></title>
-  <data dataset="frdTipSrv" height="6"><text x="0" y="0" w="90" h="6">[frdTipSrv.ITSACOD] [INTTOOREMIN(frdTipSrv.ITSAMAXDURATA)]</text></data>
+  <data dataset="frdTipSrv" height="6"><text x="0" y="0" w="90" h="6">[frdTipSrv.ITSACOD] [INTTOOREMIN(frdTipSrv.ITSAMAXDURATA)] [frdTipSrv.DSTART]</text></data>
 </report>)X");
         int idDuring = 0;
         m_rpt->AfterScroll[m_rpt->qquTipServ] = [&](QzQueryCollection &) { idDuring = m_rpt->CurrentReportId(); };
         QzReportPages pages;
         QVERIFY(runner->Run(info, pages));
         QCOMPARE(pages.AllTexts().value(0), QStringLiteral("novembre 2024 01/11/2024 480 1"));
-        QCOMPARE(pages.AllTexts().value(1), QStringLiteral("12 01.30"));
+        QCOMPARE(pages.AllTexts().value(1), QStringLiteral("12 01.30 01/01/2000"));
         QCOMPARE(pages.AllTexts().size(), 3);
         QCOMPARE(idDuring, 8100);
         QVERIFY(!m_rpt->qquTipServ->Active());
