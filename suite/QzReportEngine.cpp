@@ -3,6 +3,8 @@
 #include "suite/QzReportDataSet.h"
 #include <QCoreApplication>
 #include <QDate>
+#include <QFont>
+#include <QFontMetricsF>
 #include <QRegularExpression>
 #include <QTime>
 
@@ -222,14 +224,10 @@ void TQzReportEngine::startPage()
     ++m_pageNo;
     m_pageOpen = true;
     m_y = 0;
-    if (const QzRptBand *h = m_report->band(QzRptBand::PageHeader)) {
-        placeAt(*h, m_y);
-        m_y += h->height;
-    }
-    for (const QzRptBand *h : m_reprint) {
-        placeAt(*h, m_y);
-        m_y += h->height;
-    }
+    if (const QzRptBand *h = m_report->band(QzRptBand::PageHeader))
+        m_y += placeAt(*h, m_y);
+    for (const QzRptBand *h : m_reprint)
+        m_y += placeAt(*h, m_y);
     m_freshY = m_y;
 }
 
@@ -242,26 +240,30 @@ void TQzReportEngine::endPage()
     m_pageOpen = false;
 }
 
-void TQzReportEngine::place(const QzRptBand &band)
+namespace {
+// Height in millimetres of a text wrapped into a width, measured at a fixed scale.
+double wrappedHeight(const QzRptFont &f, const QString &text, double widthMm)
 {
-    // a band that does not fit goes to a new page, unless the page holds nothing else yet
-    if (m_y + band.height > m_bottom + 1e-6 && m_y > m_freshY + 1e-6) {
-        endPage();
-        startPage();
-    }
-    placeAt(band, m_y);
-    m_y += band.height;
+    const double scale = 12.0;   // units per millimetre, near a 300 dpi page
+    QFont font(f.family);
+    font.setPixelSize(qMax(1, qRound(f.size / 72.0 * 25.4 * scale)));
+    font.setBold(f.bold);
+    font.setItalic(f.italic);
+    const QFontMetricsF fm(font);
+    const QRectF r = fm.boundingRect(QRectF(0, 0, qMax(1.0, widthMm - 1.0) * scale, 1e7),
+                                     Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, text);
+    return r.height() / scale + 0.6;
+}
 }
 
-void TQzReportEngine::placeAt(const QzRptBand &band, double y)
+QList<QzRptItem> TQzReportEngine::render(const QzRptBand &band, double &height)
 {
-    QzRptPage &page = m_pages->Pages.last();
-    const double left = m_report->margins.left();
-    const double top = m_report->margins.top() + y;
+    QList<QzRptItem> items;
+    height = band.height;
     for (const QzRptCell &c : band.cells) {
         QzRptItem it;
         it.kind = c.kind;
-        it.rect = c.rect.translated(left, top);
+        it.rect = c.rect;
         it.font = c.font;
         it.align = c.align;
         it.frame = c.frame;
@@ -269,8 +271,48 @@ void TQzReportEngine::placeAt(const QzRptBand &band, double y)
         it.band = band.name;
         if (c.kind == QzRptCell::Text)
             it.text = QzReportMemo(c.text, this);
+        // a stretching band grows to its longest wrapped text
+        if (band.stretch && c.kind == QzRptCell::Text && c.wrap && !it.text.isEmpty()) {
+            const double need = wrappedHeight(c.font, it.text, c.rect.width());
+            if (need > it.rect.height())
+                it.rect.setHeight(need);
+            height = qMax(height, it.rect.bottom());
+        }
+        items << it;
+    }
+    return items;
+}
+
+void TQzReportEngine::append(QList<QzRptItem> items, double y)
+{
+    QzRptPage &page = m_pages->Pages.last();
+    const double left = m_report->margins.left();
+    const double top = m_report->margins.top() + y;
+    for (QzRptItem &it : items) {
+        it.rect.translate(left, top);
         page.items << it;
     }
+}
+
+void TQzReportEngine::place(const QzRptBand &band)
+{
+    double h = 0;
+    QList<QzRptItem> items = render(band, h);
+    // a band that does not fit goes to a new page, unless the page holds nothing else yet
+    if (m_y + h > m_bottom + 1e-6 && m_y > m_freshY + 1e-6) {
+        endPage();
+        startPage();
+        items = render(band, h);   // its texts may name the page
+    }
+    append(items, m_y);
+    m_y += h;
+}
+
+double TQzReportEngine::placeAt(const QzRptBand &band, double y)
+{
+    double h = 0;
+    append(render(band, h), y);
+    return h;
 }
 
 void TQzReportEngine::printData(const QzRptBand &band)

@@ -62,7 +62,10 @@ private:
     void startPage();
     void endPage();
     void place(const QzRptBand &band);
-    void placeAt(const QzRptBand &band, double y);
+    // Places a band at a height of the page; its height as printed.
+    double placeAt(const QzRptBand &band, double y);
+    QList<QzRptItem> render(const QzRptBand &band, double &height);
+    void append(QList<QzRptItem> items, double y);
     void printData(const QzRptBand &band);
 
     QList<QPointer<QObject>> m_modules;

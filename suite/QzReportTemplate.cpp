@@ -114,6 +114,7 @@ QzRptBand readBand(const QDomElement &e, const QzRptFont &inherited, bool topLev
         fail(e, QStringLiteral("<%1> senza %2").arg(e.tagName(), b.kind == QzRptBand::Repeat ? QStringLiteral("count") : QStringLiteral("expr")));
     b.newPage = flag(e, "newPage");
     b.reprint = flag(e, "reprint");
+    b.stretch = flag(e, "stretch");
     b.name = b.kind == QzRptBand::Data ? b.dataSet : e.attribute(QStringLiteral("name"), e.tagName());
     const QzRptFont f = readFont(e, inherited);
     for (QDomElement c = e.firstChildElement(); !c.isNull(); c = c.nextSiblingElement()) {

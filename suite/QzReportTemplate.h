@@ -21,6 +21,7 @@
 //                                                            is 1, 2, ...
 //     <footer height="6"> ... </footer>                      after the last row
 //   </data>
+//   Any band with stretch="1" grows to the height its wrapping texts (wrap="1") need.
 //   <summary height="8"> cells </summary>
 //   <pageFooter height="8"> cells </pageFooter>
 // </report>
@@ -58,6 +59,7 @@ struct QzRptBand
     QString expr;         // group bands: the value; repeat bands: the count
     bool newPage = false; // data bands: each row after the first starts a page
     bool reprint = false; // headers: again at the top of each new page
+    bool stretch = false; // grows to the height of its wrapped texts
     QList<QzRptCell> cells;
     QList<QzRptBand> children;
 

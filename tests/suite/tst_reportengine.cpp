@@ -209,6 +209,34 @@ private slots:
         QCOMPARE(pages.AllTexts(), QStringList{"T"});
     }
 
+    // A stretching band grows to its wrapped text and pushes the next rows down.
+    void stretchingBand()
+    {
+        const QString longText = QStringLiteral("permesso retribuito per motivi di famiglia documentati, richiesto in segreteria");
+        const QString xml = QStringLiteral(R"X(<report><data dataset="frdDays" height="6" stretch="%1">
+  <text x="0" y="0" w="10" h="6">[frdDays.IGIOID]</text>
+  <text x="10" y="0" w="30" h="6" wrap="1">[IF(frdDays.IGIOID = 3, '%2', 'breve')]</text></data></report>)X");
+        auto tops = [](const QzReportPages &p) {
+            QList<double> t;
+            for (const QzRptItem &it : p.Pages.at(0).items)
+                if (it.rect.left() < 15 + 1)
+                    t << it.rect.top();
+            return t;
+        };
+        const QzReportPages fixed = run(xml.arg(0).arg(longText));
+        const QzReportPages grown = run(xml.arg(1).arg(longText));
+        const QList<double> a = tops(fixed), b = tops(grown);
+        QCOMPARE(a.size(), 7);
+        QCOMPARE(b.size(), 7);
+        QCOMPARE(a.at(3) - a.at(2), 6.0);
+        QVERIFY2(b.at(3) - b.at(2) > 12.0, qPrintable(QString::number(b.at(3) - b.at(2))));   // several lines
+        QCOMPARE(b.at(2) - b.at(1), 6.0);                    // a short text keeps the height
+        QCOMPARE(b.at(4) - b.at(3), 6.0);
+        const QzRptItem &wrapped = grown.Pages.at(0).items.at(5);
+        QCOMPARE(wrapped.text, longText);
+        QCOMPARE(wrapped.rect.height(), b.at(3) - b.at(2));
+    }
+
     // Before-select, the form by class name, after-select, then the walk over the chosen
     // rows with their scroll handlers, and the end of the run; the choice lasts one run.
     void runCycleWithSelectForm()
