@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QLocale>
 #include <QVector>
+#include <climits>
 #include <cmath>
 
 namespace {
@@ -147,6 +148,8 @@ qlonglong QzExprToInt(const QVariant &v)
     if (isInteger(v))
         return v.toLongLong();
     const double d = QzExprToDouble(v);
+    if (!std::isfinite(d) || std::fabs(d) > 9.0e18)
+        throw QzError(QStringLiteral("numero troppo grande"));
     return qlonglong(d < 0 ? std::ceil(d - 0.5) : std::floor(d + 0.5));
 }
 
@@ -254,7 +257,9 @@ private:
                 }
                 t.kind = Token::Number;
                 t.text = m_text.mid(i, j - i);
-                t.value = dec ? QVariant(t.text.toDouble()) : QVariant(t.text.toLongLong());
+                bool whole = !dec;
+                const qlonglong v = whole ? t.text.toLongLong(&whole) : 0;
+                t.value = whole ? QVariant(v) : QVariant(t.text.toDouble());
                 i = j;
             } else if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
                 QString s;
@@ -340,8 +345,21 @@ private:
         return n;
     }
 
+    // a guard against texts nested beyond any template's need
+    struct Depth
+    {
+        Depth(Parser &p) : m_p(p)
+        {
+            if (++m_p.m_depth > 200)
+                m_p.fail(QStringLiteral("espressione troppo annidata"));
+        }
+        ~Depth() { --m_p.m_depth; }
+        Parser &m_p;
+    };
+
     NodeP parseOr()
     {
+        Depth guard(*this);
         NodeP l = parseAnd();
         while (isKeyword(peek(), "OR")) { take(); l = binary(QStringLiteral("OR"), l, parseAnd()); }
         return l;
@@ -354,6 +372,7 @@ private:
     }
     NodeP parseNot()
     {
+        Depth guard(*this);
         if (isKeyword(peek(), "NOT")) {
             take();
             NodeP n(new QzExprNode);
@@ -395,6 +414,7 @@ private:
     }
     NodeP parseUnary()
     {
+        Depth guard(*this);
         if (isOp(peek(), "-") || isOp(peek(), "+")) {
             const QString op = take().text;
             NodeP n(new QzExprNode);
@@ -491,6 +511,7 @@ private:
     QString m_text;
     QVector<Token> m_tokens;
     int m_pos = 0;
+    int m_depth = 0;
 };
 
 // ---- evaluation -------------------------------------------------------------------------
@@ -522,7 +543,7 @@ public:
             if (n.name == QLatin1String("NOT"))
                 return !QzExprToBool(a);
             if (n.name == QLatin1String("-"))
-                return isInteger(a) ? QVariant(-a.toLongLong()) : number(-toDouble(a));
+                return isInteger(a) && a.toLongLong() != LLONG_MIN ? QVariant(-a.toLongLong()) : number(-toDouble(a));
             return isInteger(a) ? QVariant(a.toLongLong()) : number(toDouble(a));
         }
         case QzExprNode::Binary:
@@ -583,20 +604,23 @@ private:
                 return QzExprToText(a) + QzExprToText(b);
             if (isDate(a) && !isDate(b))
                 return QzNumberToDateTime(toDouble(a) + toDouble(b));
-            if (isInteger(a) && isInteger(b))
-                return a.toLongLong() + b.toLongLong();
+            qlonglong r;
+            if (isInteger(a) && isInteger(b) && !__builtin_add_overflow(a.toLongLong(), b.toLongLong(), &r))
+                return r;
             return number(toDouble(a) + toDouble(b));
         }
         if (op == QLatin1String("-")) {
             if (isDate(a) && !isDate(b))
                 return QzNumberToDateTime(toDouble(a) - toDouble(b));
-            if (isInteger(a) && isInteger(b))
-                return a.toLongLong() - b.toLongLong();
+            qlonglong r;
+            if (isInteger(a) && isInteger(b) && !__builtin_sub_overflow(a.toLongLong(), b.toLongLong(), &r))
+                return r;
             return number(toDouble(a) - toDouble(b));
         }
         if (op == QLatin1String("*")) {
-            if (isInteger(a) && isInteger(b))
-                return a.toLongLong() * b.toLongLong();
+            qlonglong r;
+            if (isInteger(a) && isInteger(b) && !__builtin_mul_overflow(a.toLongLong(), b.toLongLong(), &r))
+                return r;
             return number(toDouble(a) * toDouble(b));
         }
         if (op == QLatin1String("/")) {
@@ -610,6 +634,8 @@ private:
             if (y == 0)
                 fail(QStringLiteral("divisione per zero"));
             const qlonglong x = toInt(a);
+            if (y == -1)   // the one quotient that may not fit
+                return op == QLatin1String("DIV") ? number(-double(x)) : QVariant(qlonglong(0));
             return op == QLatin1String("DIV") ? x / y : x % y;
         }
         const int c = compare(a, b);
@@ -673,13 +699,13 @@ private:
         }
         if (f == QLatin1String("INT")) {
             needArgs(n, 1, 1);
-            const double d = toDouble(arg(n, 0));
-            return qlonglong(std::trunc(d));
+            const double d = std::trunc(toDouble(arg(n, 0)));
+            return std::fabs(d) < 9.0e18 ? QVariant(qlonglong(d)) : QVariant(d);
         }
         if (f == QLatin1String("ROUND")) {
             needArgs(n, 1, 2);
             const double d = toDouble(arg(n, 0));
-            const int dec = n.args.size() > 1 ? int(toInt(arg(n, 1))) : 0;
+            const int dec = n.args.size() > 1 ? int(qBound<qlonglong>(0LL, toInt(arg(n, 1)), 10LL)) : 0;
             const double p = std::pow(10.0, dec);
             return number(std::round(d * p) / p);
         }
@@ -694,7 +720,7 @@ private:
             const qlonglong count = toInt(arg(n, 2));
             if (count <= 0 || from > s.size())
                 return QString();
-            return s.mid(int(from - 1), int(count));
+            return s.mid(int(from - 1), int(qMin<qlonglong>(count, s.size())));
         }
         if (TQzReportFunctionLibrary *lib = TQzReportFunctionLibrary::Find(f)) {
             QVariantList values;

@@ -79,6 +79,11 @@ private slots:
         QTest::newRow("int truncates") << "INT(-7.9)" << "-7";
         QTest::newRow("number text read as a number") << "'12' * 2" << "24";
         QTest::newRow("user function") << "DOPPIO(frdA.MIN + 1)" << "152";
+        QTest::newRow("integer overflow goes decimal") << "9223372036854775807 + 9223372036854775807 > 9223372036854775807" << "Sì";
+        QTest::newRow("long literal") << "12345678901234567890 > 1" << "Sì";
+        QTest::newRow("smallest integer div minus one") << "(-9223372036854775807 - 1) div -1 > 0" << "Sì";
+        QTest::newRow("smallest integer mod minus one") << "(-9223372036854775807 - 1) mod -1" << "0";
+        QTest::newRow("copy beyond the end") << "COPY('abc', 2, 99999999999)" << "bc";
         QTest::newRow("keywords any case") << "if(true and not false, 'y', 'n')" << "y";
     }
     void values()
@@ -108,6 +113,11 @@ private slots:
         QTest::newRow("text that is no number") << "'abc' * 2" << "Errore nell'espressione \"'abc' * 2\": \"abc\" non è un numero";
         QTest::newRow("not a date") << "FORMATDATE('dd', 'ieri')" << "Errore nell'espressione \"FORMATDATE('dd', 'ieri')\": \"ieri\" non è una data";
         QTest::newRow("empty") << "" << "Errore nell'espressione \"\": espressione incompleta";
+        QTest::newRow("too deep") << QString(300, QLatin1Char('(')) + "1" + QString(300, QLatin1Char(')'))
+                                  << "Errore nell'espressione \"" + QString(300, QLatin1Char('(')) + "1" + QString(300, QLatin1Char(')'))
+                                         + "\": espressione troppo annidata";
+        QTest::newRow("integer too large") << "MONTHNAME(99999999999999999999 * 99999999999)"
+                                           << "Errore nell'espressione \"MONTHNAME(99999999999999999999 * 99999999999)\": numero troppo grande";
     }
     void errors()
     {
