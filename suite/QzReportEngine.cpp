@@ -358,6 +358,8 @@ void TQzReportEngine::printData(const QzRptBand &band)
                 printData(child);
             } else if (child.kind == QzRptBand::Repeat) {
                 const qlonglong n = QzExprToInt(QzReportCalc(child.expr, this));
+                if (n > 10000)
+                    throw QzError(QStringLiteral("Banda ripetuta %1 volte: il massimo è 10000").arg(n));
                 m_lines << 0;
                 for (qlonglong k = 0; k < n; ++k) {
                     m_lines.last() = int(k + 1);
