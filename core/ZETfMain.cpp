@@ -3,6 +3,9 @@
 #include "core/ZETmConn.h"
 #include "core/ZETuUtil.h"
 #include "core/ZetmParams.h"
+#include "reports/ZetMReport.h"
+#include "suite/QzReportEngine.h"
+#include "suite/QzReportRunner.h"
 #include "suite/QzError.h"
 #include "suite/QzMessageDlg.h"
 #include "suite/QzGlobalValues.h"
@@ -104,11 +107,30 @@ void TfmZetMain::FormActivate()
             GhostAction();
             QFile::remove(ghost);
         }
+        HookReportEngine();
         if (ReportHookInstaller())
             ReportHookInstaller()(*this);
     } catch (const QzError &e) {
         QzMessageDlg(e.message(), mtError, mbOK);
     }
+}
+
+void TfmZetMain::HookReportEngine()
+{
+    auto *runner = dmZETAtt ? qobject_cast<TQzReportRunner *>(dmZETAtt->xarZet->GetRptTreeView()) : nullptr;
+    if (!runner)
+        return;
+    TQzReportEngine *engine = runner->Engine();
+    engine->DataModuleNames << QStringLiteral("dmZetAna*") << QStringLiteral("dmZETQuadra*") << QStringLiteral("dmZETOrg*")
+                            << QStringLiteral("dmZETOrari*") << QStringLiteral("dmZETTab*");
+    if (!dmZETRpt)
+        return;
+    engine->AddDataModule(dmZETRpt);
+    engine->OnGetValue = [](const QString &name, QVariant &value) { dmZETRpt->ReportGetValue(name, value); };
+    engine->OnUserFunction = [](const QString &name, const QString &p1, const QString &p2, const QString &p3,
+                                QVariant &value) { dmZETRpt->ReportUserFunction(name, p1, p2, p3, value); };
+    engine->OnEndReport = []() { dmZETRpt->CloseReportDataSets(); };
+    runner->OnBeforeRun = [](QObject *sender) { dmZETRpt->OpenReportDataSets(sender); };
 }
 
 QString TfmZetMain::StatusPanelText(int panel, const QString &text) const

@@ -32,6 +32,9 @@ public:
 
     // The report engine's hooks, filled by the report layer; called once at first activation.
     static std::function<void(TfmZetMain &)> &ReportHookInstaller();
+    // Binds the report data module to the engine of the report entry and adds the data
+    // modules whose datasets the templates may use.
+    void HookReportEngine();
 
 private:
     bool m_firstActivation = false;

@@ -10,6 +10,7 @@
 #include "suite/QzMessageDlg.h"
 #include "suite/QzMDIMain.h"
 #include "suite/QzPaths.h"
+#include "suite/QzReportRunner.h"
 #include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -101,6 +102,9 @@ TdmZETAtt::TdmZETAtt(QObject *parent) : TdmQzAttivazioni(parent)
     xarZet->Page = xqpReport;
     xarZet->Caption = QStringLiteral("Stampe");
     xarZet->ImageIndex = 18;
+    auto *runner = new TQzReportRunner(xarZet);
+    xarZet->SetRptTreeView(runner);
+    xarZet->OnRun = [runner](TQzAttReport &entry) { return runner->Execute(entry); };
 
     QzAttImportBadge = form(this, xpgImportExport, 6, "QzAttImportBadge", QStringLiteral("Import Badge"), 17, "TfmZetImportBadge", true);
     QzAttImportBadge->Visible = false;

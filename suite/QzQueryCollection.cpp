@@ -128,6 +128,8 @@ void QzQueryCollection::Open()
 {
     if (m_active)
         Close();
+    if (BeforeOpen)
+        BeforeOpen(*this);
     QzQuery q(Connection(), SelectSQL);
     q.params() = m_params;
     q.open();

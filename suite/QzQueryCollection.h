@@ -106,6 +106,8 @@ public:
     std::function<void(QzQueryCollection &)> BeforePost;
     // Called before a row is deleted; throwing QzAbort cancels the delete silently.
     std::function<void(QzQueryCollection &)> QzBeforeDelete;
+    // Called by Open before the select runs (parameters set from outside values).
+    std::function<void(QzQueryCollection &)> BeforeOpen;
     // Fills the calculated fields of a row (after reading and after each post).
     std::function<void(QzQueryCollection &, int row)> OnCalcFields;
     // Sets a field of a stored row without writing it (calculated fields).

@@ -7,6 +7,7 @@
 #include "suite/QzError.h"
 #include "suite/QzSql.h"
 #include "tests/support/TestDb.h"
+#include "tests/support/TestFixtures.h"
 
 // Shared query routines, clock-in error texts and the XML archive, on a real database.
 class TestZetuShared : public QObject
@@ -19,15 +20,7 @@ class TestZetuShared : public QObject
     int count(const QString &sql) { return QzQuery(db(), sql).scalar(0).toInt(); }
 
     // A flexibility with bands (kind, side, length).
-    void flex(int id, bool live, const QList<QList<int>> &bands)
-    {
-        exec(QStringLiteral("INSERT INTO TFLES_FLESS (IFLESID, SFLESCOD, DEND) VALUES (%1, 'F%1', %2)")
-                 .arg(id).arg(live ? QStringLiteral("NULL") : QStringLiteral("DATE '2020-01-01'")));
-        static int band = 1000;
-        for (const auto &b : bands)
-            exec(QStringLiteral("INSERT INTO TFTA_FASCEFLESS (IFTAID, IFLESID, ITFLID, ITFFID, IFTADURATA) VALUES (%1, %2, %3, %4, %5)")
-                     .arg(++band).arg(id).arg(b.at(0)).arg(b.at(1)).arg(b.at(2)));
-    }
+    void flex(int id, bool live, const QList<QList<int>> &bands) { InsertFlexibility(qqoQzGlobConn(), id, live, bands); }
 
 private slots:
     void init()

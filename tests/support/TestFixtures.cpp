@@ -53,3 +53,14 @@ void TMasterDataFixture::tearDown()
     delete m_conn;
     m_conn = nullptr;
 }
+
+void InsertFlexibility(const QSqlDatabase &db, int id, bool live, const QList<QList<int>> &bands)
+{
+    QzExecSql(db, QStringLiteral("INSERT INTO TFLES_FLESS (IFLESID, SFLESCOD, DEND) VALUES (%1, 'F%1', %2)")
+                      .arg(id).arg(live ? QStringLiteral("NULL") : QStringLiteral("DATE '2020-01-01'")));
+    static int band = 1000;
+    for (const auto &b : bands)
+        QzExecSql(db, QStringLiteral("INSERT INTO TFTA_FASCEFLESS (IFTAID, IFLESID, ITFLID, ITFFID, IFTADURATA) "
+                                     "VALUES (%1, %2, %3, %4, %5)")
+                          .arg(++band).arg(id).arg(b.at(0)).arg(b.at(1)).arg(b.at(2)));
+}

@@ -37,3 +37,6 @@ private:
     std::unique_ptr<QzPrompterScope> m_scope;
     TdmZETConn *m_conn = nullptr;
 };
+
+// A flexibility "F<id>" (ended in 2020 when not live) with its bands, each {kind, position, minutes}.
+void InsertFlexibility(const QSqlDatabase &db, int id, bool live, const QList<QList<int>> &bands);
