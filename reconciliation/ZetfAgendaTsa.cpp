@@ -36,7 +36,9 @@ QComboBox *minuteCombo(QWidget *parent, const char *name)
 {
     auto *c = new QComboBox(parent);
     c->setObjectName(QString::fromLatin1(name));
-    c->setMaxVisibleItems(20);
+    // a short scrolling list instead of one as tall as the screen; typing "08.30" finds a time
+    c->setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
+    c->setMaxVisibleItems(16);
     c->setMinimumWidth(90);
     return c;
 }
@@ -72,11 +74,11 @@ TfmZetAgendaTsa::TfmZetAgendaTsa(QWidget *parent) : TfmQzWizard(parent)
         g->addWidget(Label4, r++, 0, 1, 6);
         ckAllDay = new QCheckBox(QStringLiteral("Tutto il giorno"), tsPeriodo);
         ckAllDay->setObjectName(QStringLiteral("ckAllDay"));
-        g->addWidget(ckAllDay, r, 0, 1, 2);
+        g->addWidget(ckAllDay, r, 0);
         laDurata = new QLabel(QStringLiteral(": Durata pari al numero di ore di lavoro previste\nper il giorno di inserimento"),
                               tsPeriodo);
         laDurata->setObjectName(QStringLiteral("laDurata"));
-        g->addWidget(laDurata, r++, 2, 1, 4);
+        g->addWidget(laDurata, r++, 1, 1, 5);
         laOreFrom = new QLabel(QStringLiteral("dalle ore"), tsPeriodo);
         laOreFrom->setObjectName(QStringLiteral("laOreFrom"));
         g->addWidget(laOreFrom, r, 0);
