@@ -5,6 +5,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTreeWidget>
+#include "core/ZETmAtt.h"
 #include "reconciliation/ZetfAgendaTsa.h"
 #include "reconciliation/ZetuAgendaTsa.h"
 #include "core/ZetrDblSelectPer.h"
@@ -125,6 +126,10 @@ private slots:
         TfmZetAgendaTsa *w = open();
         QVERIFY(w);
         QCOMPARE(w->windowTitle(), QStringLiteral("Inserimento Giustificativi"));
+        // The catalogue entry recognises the window it opened.
+        TdmZETAtt att;
+        att.xafInsertGiu->OnInizializedForm(*att.xafInsertGiu, w);
+        QCOMPARE(w->HelpContext(), 100260);
         QCOMPARE(w->CurrentPage(), w->PageIndex(QStringLiteral("tsPeriodo")));
         QVERIFY(!w->buNext->isEnabled());
         QCOMPARE(w->buOk->text(), QStringLiteral("Applica"));

@@ -3,6 +3,7 @@
 #include <QTableView>
 #include <QTreeWidget>
 #include "acquisition/ZETmOrg.h"
+#include "core/ZETmAtt.h"
 #include "core/ZetrDblSelectPer.h"
 #include "reconciliation/ZetfElencoAnaTsa.h"
 #include "reconciliation/ZetmQuadra.h"
@@ -122,6 +123,9 @@ private slots:
         auto *w = qobject_cast<TfmZetElencoAnaTsa *>(openWindow(QStringLiteral("TfmZetElencoAnaTSa")));
         QVERIFY(w);
         QCOMPARE(w->windowTitle(), QStringLiteral("Visualizzazione Giustificativi"));
+        TdmZETAtt att;
+        att.xafElencoGiu->OnInizializedForm(*att.xafElencoGiu, w);
+        QCOMPARE(w->HelpContext(), 100270);
         // Both dates start on the first day of the working year.
         QCOMPARE(w->deDayFrom->Date(), QDate(2023, 9, 1));
         QCOMPARE(w->deDayTo->Date(), QDate(2023, 9, 1));
