@@ -221,6 +221,30 @@ void TdmZetQuadra::setStatements()
         ":LPRFQUANODNMIN)")};
     xqcQuaPrfQua->SetTableName(QStringLiteral("TQPF_QUADPRFQUA"));
     xqcQuaPrfQua->SetKeyField(QStringLiteral("IQPFID"));
+
+    // Read only. Archived or ended justifications are not listed.
+    xqcElencoTsa->SelectSQL = QStringLiteral(
+        "SELECT G.IGIUID, G.DGIUDATE, GI.SGIOLDESC, S.STSASDESC, G.IOREMININ, OI.SOREMINSDESC, "
+        "G.IOREMINOUT, OU.SOREMINSDESC AS SOREMINSDESC_1, G.IGIUDURATA, OD.SOREMINSDESC AS SOREMINSDESC_2, "
+        "G.DIMPORT, G.LGIUIMPORT "
+        "FROM TGIU_GIUSTIFIC G LEFT JOIN TQUG_QUADGIORN Q ON Q.IQUGID = G.IQUGID "
+        "LEFT JOIN TGIO_GIORNI GI ON GI.IGIOID = EXTRACT(WEEKDAY FROM G.DGIUDATE) + 1 "
+        "LEFT JOIN TTSA_TIPOSERASS S ON S.ITSAID = G.ITSAID "
+        "LEFT JOIN TOREMIN OI ON OI.IOREMINID = G.IOREMININ "
+        "LEFT JOIN TOREMIN OU ON OU.IOREMINID = G.IOREMINOUT "
+        "LEFT JOIN TOREMIN OD ON OD.IOREMINID = G.IGIUDURATA "
+        "WHERE Q.IANAID = :IANAID AND G.DGIUDATE >= :DATEIN AND G.DGIUDATE <= :DATEOUT "
+        "AND G.DEND IS NULL AND G.DDELETE IS NULL ORDER BY G.DGIUDATE, S.ITSACOD, G.IGIUID");
+    xqcElencoTsa->InsertSQL.clear();
+    xqcElencoTsa->UpdateSQL.clear();
+    xqcElencoTsa->DeleteSQL.clear();
+    xqcElencoTsa->SetTableName(QStringLiteral("TGIU_GIUSTIFIC"));
+    xqcElencoTsa->SetKeyField(QStringLiteral("IGIUID"));
+    if (!xqcElencoTsa->Params().contains(QStringLiteral("IANAID")))
+        xqcElencoTsa->SetParam(QStringLiteral("IANAID"), nullInt());
+    for (const char *p : {"DATEIN", "DATEOUT"})
+        if (!xqcElencoTsa->Params().contains(QLatin1String(p)))
+            xqcElencoTsa->SetParam(QLatin1String(p), QzTypedNull(QMetaType::QDate));
 }
 
 // ---- Calculated fields ------------------------------------------------------------------
