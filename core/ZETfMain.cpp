@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QMenu>
 #include <QTimer>
 
@@ -53,9 +54,41 @@ void TfmZetMain::LoadMainImages()
         QStringLiteral("CONSUNTIVO"),     QStringLiteral("NEWYEAR"),      QStringLiteral("INIZIOANNOFERIE"),
         QStringLiteral("INIZIOANNO"),     QStringLiteral("FERIE"),        QStringLiteral("IMPORT"),
         QStringLiteral("TIPOSEDI"),       QStringLiteral("PREPARAZIONE DATI"), QStringLiteral("UPDNRALU")};
+    // the icon theme's picture that matches each entry; the drawn tile where it has none
+    static const QHash<QString, QString> themed = {
+        {QStringLiteral("DATIANAGRAFICI"), QStringLiteral("user-identity")},
+        {QStringLiteral("ABILITA"), QStringLiteral("dialog-ok-apply")},
+        {QStringLiteral("ZETBADGE"), QStringLiteral("preferences-desktop-user-password")},
+        {QStringLiteral("ZETORARI"), QStringLiteral("view-calendar-week")},
+        {QStringLiteral("ZETTRN"), QStringLiteral("chronometer")},
+        {QStringLiteral("ZETPRFQUA"), QStringLiteral("view-statistics")},
+        {QStringLiteral("REPLACE"), QStringLiteral("edit-find-replace")},
+        {QStringLiteral("ZETFLES"), QStringLiteral("chronometer-lap")},
+        {QStringLiteral("ZETTMB"), QStringLiteral("clock")},
+        {QStringLiteral("ZETTRM"), QStringLiteral("network-server")},
+        {QStringLiteral("ZETQUADRA"), QStringLiteral("view-calendar-day")},
+        {QStringLiteral("ZETTOTMENSILI"), QStringLiteral("view-calendar-month")},
+        {QStringLiteral("ZETTOTCMP"), QStringLiteral("view-calendar-list")},
+        {QStringLiteral("ZETTSA"), QStringLiteral("view-list-details")},
+        {QStringLiteral("SERVIZI"), QStringLiteral("view-list-tree")},
+        {QStringLiteral("QUALIFICA"), QStringLiteral("user-group-properties")},
+        {QStringLiteral("PARAMETRI"), QStringLiteral("configure")},
+        {QStringLiteral("IMPORTQZ"), QStringLiteral("document-import")},
+        {QStringLiteral("CONSUNTIVO"), QStringLiteral("office-report")},
+        {QStringLiteral("NEWYEAR"), QStringLiteral("view-calendar-upcoming-events")},
+        {QStringLiteral("INIZIOANNOFERIE"), QStringLiteral("view-calendar-holiday")},
+        {QStringLiteral("INIZIOANNO"), QStringLiteral("go-first")},
+        {QStringLiteral("FERIE"), QStringLiteral("view-calendar-holiday")},
+        {QStringLiteral("IMPORT"), QStringLiteral("document-import")},
+        {QStringLiteral("TIPOSEDI"), QStringLiteral("go-home")},
+        {QStringLiteral("PREPARAZIONE DATI"), QStringLiteral("run-build")},
+        {QStringLiteral("UPDNRALU"), QStringLiteral("view-refresh")},
+        {QStringLiteral("RES_CALCORARIO"), QStringLiteral("accessories-calculator")},
+    };
     ilLargeImages.Clear();
-    ilLargeImages.LoadDefaultImages(names, 3);
-    ilLargeImages.LoadImages({QStringLiteral("RES_CALCORARIO")}, QString(), 3);
+    for (const QString &n : names)
+        ilLargeImages.AddThemeImage(n, themed.value(n));
+    ilLargeImages.AddThemeImage(QStringLiteral("RES_CALCORARIO"), themed.value(QStringLiteral("RES_CALCORARIO")));
 }
 
 void TfmZetMain::FormCreate()

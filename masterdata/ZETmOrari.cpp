@@ -2,10 +2,12 @@
 #include "core/ZETuUtil.h"
 #include "core/ZetuRealTime.h"
 #include "suite/QzConnection.h"
+#include "suite/QzDeleteGuard.h"
 #include "suite/QzError.h"
 #include "suite/QzMessageDlg.h"
 #include "suite/QzSql.h"
 #include "suite/QzTransaction.h"
+#include "suite/QzUniqueCode.h"
 
 TdmZETOrari *dmZETOrari = nullptr;
 
@@ -82,7 +84,6 @@ TdmZETOrari::TdmZETOrari(QObject *parent) : QObject(parent)
     connect(xqcTurni, &QzQueryCollection::QzAfterExec, this, &TdmZETOrari::xqcTurniQzAfterExec);
     connect(xqcFasceFless, &QzQueryCollection::QzBeforeExec, this, &TdmZETOrari::xqcFasceFlessQzBeforeExec);
     xqcPrfQua->OnCalcFields = [this](QzQueryCollection &ds, int row) { xqcPrfQuaCalcFields(ds, row); };
-    xqcFles->QzBeforeDelete = [this](QzQueryCollection &ds) { xqcFlesQzBeforeDelete(ds); };
 }
 
 void TdmZETOrari::DataModuleCreate()
@@ -276,6 +277,8 @@ void TdmZETOrari::BuildOrariStatements()
     xqcFasceFless->SetKeyField(QStringLiteral("IFTAID"));
     setParams(xqcFasceFless);
 
+    InstallIntegrityChecks();
+
     // ---- plain statements
     quOrderSett = QStringLiteral("UPDATE TSETORO_SETTIMORA  SET ISETOROSEQ = :ISETOROSEQ WHERE ISETOROID = :ISETOROID");
     quSetGioTurni = QStringLiteral(
@@ -290,6 +293,46 @@ void TdmZETOrari::BuildOrariStatements()
         "LEFT JOIN TTURSETGIO TS ON (TS.ISETGIOID = SG.ISETGIOID) "
         "INNER JOIN TTUR_TURNI TUR ON (TUR.ITURID = TS.ITURID) "
         "WHERE GIO.SGIOLDESC = :SGIOLDESC AND SG.ISETOROID = :ISETOROID");
+}
+
+// A record others still use is not deleted, and the codes a user picks records by stay
+// unique among the live rows. Set afresh each time the statements are built.
+void TdmZETOrari::InstallIntegrityChecks()
+{
+    const QString deleteIt = QStringLiteral("impossibile eliminarlo");
+    xqcOrari->QzBeforeDelete = nullptr;
+    xqcOrari->BeforePost = nullptr;
+    QzDeleteGuard::Install(xqcOrari, QStringLiteral("Orario"), deleteIt, {
+        {QStringLiteral("TANAORO"), QStringLiteral("IOROID"), QStringLiteral("assegnato a un dipendente"),
+         QStringLiteral("assegnato a %1 dipendenti"), QStringLiteral("DISTINCT IANAID")},
+    });
+    QzUniqueCode::Install(xqcOrari, QStringLiteral("SOROCOD"), QStringLiteral("DDELETE IS NULL"),
+                          QStringLiteral("Esiste già un orario con il codice \"%1\": scegliere un altro codice."));
+
+    xqcTurni->QzBeforeDelete = nullptr;
+    QzDeleteGuard::Install(xqcTurni, QStringLiteral("Turno"), deleteIt, {
+        {QStringLiteral("TTURSETGIO"), QStringLiteral("ITURID"), QStringLiteral("presente in un giorno di un orario"),
+         QStringLiteral("presente in %1 giorni di orari")},
+        {QStringLiteral("TQTU_QUADTURNI"), QStringLiteral("ITURID"), QStringLiteral("usato in un giorno di quadratura"),
+         QStringLiteral("usato in %1 giorni di quadratura")},
+    });
+    QzUniqueCode::Install(xqcTurni, QStringLiteral("STURCOD"), QStringLiteral("DEND IS NULL AND DDELETE IS NULL"),
+                          QStringLiteral("Esiste già un turno con il codice \"%1\": scegliere un altro codice."));
+
+    // the trial delete answers for the shifts and bands of a flexibility
+    xqcFles->QzBeforeDelete = [this](QzQueryCollection &ds) { xqcFlesQzBeforeDelete(ds); };
+    xqcFles->BeforePost = nullptr;
+    QzUniqueCode::Install(xqcFles, QStringLiteral("SFLESCOD"), QStringLiteral("DEND IS NULL AND DDELETE IS NULL"),
+                          QStringLiteral("Esiste già una flessibilità con il codice \"%1\": scegliere un altro codice."));
+
+    xqcPrfQua->QzBeforeDelete = nullptr;
+    xqcPrfQua->BeforePost = nullptr;
+    QzDeleteGuard::Install(xqcPrfQua, QStringLiteral("Profilo"), deleteIt, {
+        {QStringLiteral("TANAPRFQUA"), QStringLiteral("IPRFQUAID"), QStringLiteral("assegnato a un dipendente"),
+         QStringLiteral("assegnato a %1 dipendenti"), QStringLiteral("DISTINCT IANAID")},
+    });
+    QzUniqueCode::Install(xqcPrfQua, QStringLiteral("SPRFCOD"), QStringLiteral("DEND IS NULL AND DDELETE IS NULL"),
+                          QStringLiteral("Esiste già un profilo con il codice \"%1\": scegliere un altro codice."));
 }
 
 // ---- plain statements ----------------------------------------------------------------------

@@ -5,7 +5,10 @@
 #include "suite/QzSearch.h"
 #include "suite/QzSearchForm.h"
 #include "suite/QzSql.h"
+#include <QAbstractButton>
 #include <QDoubleValidator>
+#include <QFormLayout>
+#include <QLabel>
 #include <QHBoxLayout>
 #include <QIntValidator>
 #include <QKeyEvent>
@@ -60,6 +63,40 @@ void QzDBControl::UpdateEnabled()
     Widget()->setEnabled(editing && !m_readOnlyAlways);
 }
 
+QString QzDBControl::Caption()
+{
+    if (!m_caption.isEmpty())
+        return m_caption;
+    // the label of the form row that holds the control (or the row's first widget)
+    QWidget *w = Widget();
+    for (QWidget *p = w; p && p->parentWidget(); p = p->parentWidget()) {
+        if (auto *form = qobject_cast<QFormLayout *>(p->parentWidget()->layout())) {
+            QWidget *label = form->labelForField(p);
+            if (auto *l = qobject_cast<QLabel *>(label)) {
+                QString t = l->text();
+                t.remove(QLatin1Char('&'));
+                t = t.trimmed();
+                while (t.endsWith(QLatin1Char(':')))
+                    t.chop(1);
+                if (!t.trimmed().isEmpty())
+                    return t.trimmed();
+            }
+        }
+        if (p->parentWidget()->inherits("QTabWidget") || p->parentWidget()->isWindow())
+            break;
+    }
+    if (auto *b = qobject_cast<QAbstractButton *>(w))
+        return b->text().remove(QLatin1Char('&'));
+    return m_field;
+}
+
+QString QzDBControl::CheckValue()
+{
+    if (m_required && IsBlank())
+        return QStringLiteral("Il campo \"%1\" è obbligatorio: inserirlo prima di salvare.").arg(Caption());
+    return Validate();
+}
+
 QList<QzDBControl *> QzDBControls(QWidget *root)
 {
     QList<QzDBControl *> out;
@@ -86,12 +123,28 @@ TQzDBEdit::TQzDBEdit(QWidget *parent) : QLineEdit(parent)
 void TQzDBEdit::SetKind(Kind k)
 {
     m_kind = k;
-    if (k == ekInteger)
-        setValidator(new QIntValidator(this));
-    else if (k == ekFloat)
-        setValidator(new QDoubleValidator(this));
-    else
+    SetRange(m_lowest, m_highest);
+}
+
+void TQzDBEdit::SetRange(double lowest, double highest)
+{
+    m_lowest = lowest;
+    m_highest = highest;
+    const bool bounded = lowest != 0 || highest != 0;
+    if (m_kind == ekInteger) {
+        auto *v = new QIntValidator(this);
+        if (bounded)
+            v->setRange(int(lowest), int(highest));
+        setValidator(v);
+    } else if (m_kind == ekFloat) {
+        auto *v = new QDoubleValidator(this);
+        v->setNotation(QDoubleValidator::StandardNotation);
+        if (bounded)
+            v->setRange(lowest, highest, v->decimals());
+        setValidator(v);
+    } else {
         setValidator(nullptr);
+    }
 }
 
 QVariant TQzDBEdit::TextValue() const

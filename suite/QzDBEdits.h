@@ -29,6 +29,17 @@ public:
 
     // Runs the validation; an empty text means valid.
     virtual QString Validate() { return QString(); }
+
+    // A required field may not be left empty when the row is saved.
+    void SetRequired(bool r) { m_required = r; }
+    bool Required() const { return m_required; }
+    // What the messages call the field: the caption set here, else the label of its form row.
+    void SetCaption(const QString &c) { m_caption = c; }
+    QString Caption();
+    // Whether the control holds no value (nothing typed, nothing chosen).
+    virtual bool IsBlank() { return isBlankValue(FieldValue()); }
+    // The required check and then the validation: an empty text means valid.
+    QString CheckValue();
     virtual QWidget *Widget() = 0;
 
     // The field's value in the dataset (null when there is no current row).
@@ -43,10 +54,14 @@ protected:
     bool m_loading = false;
     bool m_writing = false;
 
+    static bool isBlankValue(const QVariant &v) { return v.isNull() || v.toString().trimmed().isEmpty(); }
+
 private:
     QPointer<TQzDataSource> m_src;
     QString m_field;
+    QString m_caption;
     bool m_readOnlyAlways = false;
+    bool m_required = false;
 };
 
 // Validating edit bound to a field: text, integer or decimal.
@@ -67,12 +82,16 @@ public:
     std::function<QString(TQzDBEdit *sender, const QString &text)> OnValidate;
     QString Validate() override { return OnValidate ? OnValidate(this, text()) : QString(); }
     QWidget *Widget() override { return this; }
+    bool IsBlank() override { return text().trimmed().isEmpty(); }
+    // Lowest and highest value of a number (both 0: any); typing refuses what cannot become one.
+    void SetRange(double lowest, double highest);
 
 protected:
     void LoadFromField() override;
 
 private:
     Kind m_kind = ekText;
+    double m_lowest = 0, m_highest = 0;
 };
 
 // Check box bound to a 0/1 flag field.

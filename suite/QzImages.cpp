@@ -55,6 +55,26 @@ QIcon QzNamedIcon(const QString &name, int size)
     return QIcon(pm);
 }
 
+QIcon QzThemeIcon(const QString &themeName, const QString &fallbackName)
+{
+    static const bool themed = []() {
+        const QString current = QIcon::themeName();
+        if (current.isEmpty() || current == QLatin1String("hicolor"))
+            QIcon::setThemeName(QStringLiteral("breeze"));
+        return true;
+    }();
+    Q_UNUSED(themed);
+    if (themeName.isEmpty())
+        return QzNamedIcon(fallbackName);
+    return QIcon::fromTheme(themeName, QzNamedIcon(fallbackName));
+}
+
+void TQzImageList::AddThemeImage(const QString &name, const QString &themeName)
+{
+    m_names << name;
+    m_icons << QzThemeIcon(themeName, name);
+}
+
 void TQzImageList::LoadDefaultImages(const QStringList &names, int)
 {
     for (const QString &n : names) {
