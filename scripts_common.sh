@@ -6,7 +6,7 @@ ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 BUILD_DIR="${TALMERO_BUILD_DIR:-$ROOT/build}"
 
 PACKAGES=(build-essential cmake ccache qt6-base-dev libqt6sql6-ibase firebird3.0-server-core
-          firebird3.0-utils firebird-dev libgl-dev)
+          firebird3.0-utils firebird-dev libgl-dev qt6-translations-l10n breeze-icon-theme libqt6svg6)
 
 install_missing() {
   local missing=()

@@ -193,6 +193,11 @@ void TdmZETOrari::BuildOrariStatements()
     xqcPrfQua->SetTableName(QStringLiteral("TPRFQUA"));
     xqcPrfQua->SetKeyField(QStringLiteral("IPRFQUAID"));
     xqcPrfQua->AddField(QStringLiteral("sSTRAORDINARIO"));
+    // a new profile starts with every option off rather than unset
+    xqcPrfQua->OnNewRecord = [](QzQueryCollection &ds) {
+        for (const char *f : {"LPRFQUASTRA", "LPRFTRENTASEIORA", "LPRFSALDOADDGIU", "LPRFQUANODNMIN"})
+            ds.SetFieldByName(QString::fromLatin1(f), 0);
+    };
     setParams(xqcPrfQua);
 
     // ---- shifts
@@ -465,13 +470,12 @@ void TdmZETOrari::xqcPrfQuaQzBeforeExec(QzExecInfo &info)
 
 void TdmZETOrari::xqcPrfQuaCalcFields(QzQueryCollection &ds, int row)
 {
+    // a profile that never set the flag has no overtime
     const QVariant stra = ds.Value(row, QStringLiteral("LPRFQUASTRA"));
-    if (stra.isNull())
-        return;
-    if (stra.toInt() == 1)
-        ds.SetCalcValue(row, QStringLiteral("sSTRAORDINARIO"), QStringLiteral("ABILITATO"));
-    else if (stra.toInt() == 0)
+    if (stra.isNull() || stra.toInt() == 0)
         ds.SetCalcValue(row, QStringLiteral("sSTRAORDINARIO"), QStringLiteral("DISABILITATO"));
+    else if (stra.toInt() == 1)
+        ds.SetCalcValue(row, QStringLiteral("sSTRAORDINARIO"), QStringLiteral("ABILITATO"));
 }
 
 void TdmZETOrari::xqcTurniQzBeforeExec(QzExecInfo &info)

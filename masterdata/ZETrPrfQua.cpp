@@ -61,8 +61,10 @@ TfrZETPrfQua::TfrZETPrfQua(QWidget *parent) : TfrQzDBRWGrid(parent)
     auto text = [d](const QString &t) { return new QLabel(t, d); };
 
     xdeCod = edit("xdeCod", QStringLiteral("SPRFCOD"), 4);
+    xdeCod->SetRequired(true);
     form->addRow(QStringLiteral("Codice"), xdeCod);
     xdeDesc = edit("xdeDesc", QStringLiteral("SPRFQUADESC"), 100);
+    xdeDesc->SetRequired(true);
     form->addRow(QStringLiteral("Descrizione"), xdeDesc);
 
     chkStraordinario = check("chkStraordinario", QStringLiteral("Straordinario abilitato?"), QStringLiteral("LPRFQUASTRA"));
@@ -72,7 +74,12 @@ TfrZETPrfQua::TfrZETPrfQua(QWidget *parent) : TfrQzDBRWGrid(parent)
     xneMinStra = edit("xneMinStra", QStringLiteral("IPRFQUAMINSTRA"), 3);
     xneMinStra->SetKind(TQzDBEdit::ekInteger);
     xneMinStra->setValidator(new QIntValidator(0, 999, xneMinStra));
-    xneMinStra->OnValidate = [](TQzDBEdit *, const QString &t) { return xneMinStraValidate(t); };
+    // without overtime an empty threshold is no question to ask
+    xneMinStra->OnValidate = [this](TQzDBEdit *, const QString &t) {
+        if (!chkStraordinario->isChecked() && t.trimmed().isEmpty())
+            return QString();
+        return xneMinStraValidate(t);
+    };
     xdblMinStra = minutes("xdblMinStra", QStringLiteral("IPRFQUACSMIN"));
     form->addRow(ZetFormRow(d, {text(QStringLiteral("Dopo n. min (compreso tra 0 e 720):")), xneMinStra,
                                 text(QStringLiteral("Per frazioni di min :")), xdblMinStra}));

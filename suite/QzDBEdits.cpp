@@ -70,7 +70,8 @@ QString QzDBControl::Caption()
     // the label of the form row that holds the control (or the row's first widget)
     QWidget *w = Widget();
     for (QWidget *p = w; p && p->parentWidget(); p = p->parentWidget()) {
-        if (auto *form = qobject_cast<QFormLayout *>(p->parentWidget()->layout())) {
+        const auto forms = p->parentWidget()->findChildren<QFormLayout *>();
+        for (QFormLayout *form : forms) {
             QWidget *label = form->labelForField(p);
             if (auto *l = qobject_cast<QLabel *>(label)) {
                 QString t = l->text();

@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QScreen>
 #include <QSettings>
 #include <QShowEvent>
 #include "suite/QzPaths.h"
@@ -153,6 +154,9 @@ bool TfmQzMDIMain::RestoreLayout()
         spOLBar->restoreState(splitter);
     if (!geometry.isEmpty() && restoreGeometry(geometry))
         return true;
+    // the whole screen also where no window manager maximises
+    if (QScreen *screen = this->screen())
+        setGeometry(screen->availableGeometry());
     setWindowState(windowState() | Qt::WindowMaximized);
     return false;
 }

@@ -42,11 +42,25 @@ private:
         m_busy = true;
         // measured with captions; the narrow form only when they do not fit
         m_bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-        m_bar->layout()->invalidate();
-        const bool fits = m_bar->layout()->sizeHint().width() <= m_bar->width();
-        if (!fits)
+        if (needed() > m_bar->width())
             m_bar->setToolButtonStyle(Qt::ToolButtonIconOnly);
         m_busy = false;
+    }
+
+    // the width of every button and separator side by side
+    int needed() const
+    {
+        const QMargins m = m_bar->contentsMargins();
+        const int spacing = m_bar->layout()->spacing();
+        int w = m.left() + m.right() + 2 * m_bar->layout()->contentsMargins().left() + 16;   // handle
+        const auto actions = m_bar->actions();
+        for (QAction *a : actions) {
+            if (!a->isVisible())
+                continue;
+            QWidget *b = m_bar->widgetForAction(a);
+            w += (b ? b->sizeHint().width() : 8) + spacing;
+        }
+        return w;
     }
 
     QPointer<QToolBar> m_bar;
