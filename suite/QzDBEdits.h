@@ -140,6 +140,8 @@ public:
     QString DisplayText() const;
     // Opens the search dialog; true when a row was chosen.
     bool OpenSearch(const QString &typed = QString());
+    // Widens the search dialog to the captions and texts of its visible columns.
+    static void FitSearchWidth(TfmQzSearch *dialog);
 
     std::function<QString(TQzDBLookupEdit *sender)> OnValidate;
     QString Validate() override { return OnValidate ? OnValidate(this) : QString(); }
