@@ -71,8 +71,10 @@ private:
 
 void QzFitToolBar(QToolBar *bar)
 {
-    if (bar && !bar->findChild<QzToolBarFitter *>(QString(), Qt::FindDirectChildrenOnly))
-        new QzToolBarFitter(bar);
+    if (!bar || bar->property("qzFitted").toBool())
+        return;
+    bar->setProperty("qzFitted", true);
+    new QzToolBarFitter(bar);
 }
 
 bool QzToolBarShowsAll(QToolBar *bar)
