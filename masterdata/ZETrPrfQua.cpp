@@ -7,7 +7,10 @@
 #include <QHBoxLayout>
 #include <QIntValidator>
 #include <QLabel>
+#include <QStackedWidget>
 #include <QVBoxLayout>
+#include <QTimer>
+#include <QTabWidget>
 
 namespace {
 
@@ -86,9 +89,16 @@ TfrZETPrfQua::TfrZETPrfQua(QWidget *parent) : TfrQzDBRWGrid(parent)
 
     chkNoDnMin = check("chkNoDnMin", QStringLiteral("Non contare i minuti di \"Dopo n. min\" nel saldo"),
                        QStringLiteral("LPRFQUANODNMIN"));
-    form->addRow(chkNoDnMin);
+    // the threshold option and the justification-balance group take turns in one place,
+    // so the form never has to give a row back its room
+    pnSaldoOpzioni = new QStackedWidget(d);
+    pnSaldoOpzioni->setObjectName(QStringLiteral("pnSaldoOpzioni"));
+    pnNoDnMin = ZetFormRow(pnSaldoOpzioni, {chkNoDnMin});
+    pnNoDnMin->setObjectName(QStringLiteral("pnNoDnMin"));
+    pnSaldoOpzioni->addWidget(pnNoDnMin);
+    form->addRow(pnSaldoOpzioni);
 
-    pnSaldoGiu = new QWidget(d);
+    pnSaldoGiu = new QWidget(pnSaldoOpzioni);
     pnSaldoGiu->setObjectName(QStringLiteral("pnSaldoGiu"));
     {
         auto *h = new QHBoxLayout(pnSaldoGiu);
@@ -105,7 +115,7 @@ TfrZETPrfQua::TfrZETPrfQua(QWidget *parent) : TfrQzDBRWGrid(parent)
         h->addWidget(lbSaldosommagiu);
         h->addStretch(1);
     }
-    form->addRow(pnSaldoGiu);
+    pnSaldoOpzioni->addWidget(pnSaldoGiu);
 
     xdblPlusNeg = minutes("xdblPlusNeg", QStringLiteral("IPRFQUAPLUSNEG"));
     form->addRow(ZetFormRow(d, {text(QStringLiteral("Plus Negativo concesso :")), text(QStringLiteral("per min:")), xdblPlusNeg}));
@@ -205,8 +215,7 @@ void TfrZETPrfQua::chkStraordinarioClick()
 {
     const bool on = chkStraordinario->isChecked();
     lbStraordinario->setText(on ? QStringLiteral("Sì") : QStringLiteral("No"));
-    pnSaldoGiu->setVisible(!on);
-    chkNoDnMin->setVisible(on);
+    pnSaldoOpzioni->setCurrentWidget(on ? pnNoDnMin : pnSaldoGiu);
 }
 
 void TfrZETPrfQua::chk36oraClick()

@@ -130,11 +130,11 @@ private slots:
         fill("0");
         fr->chkStraordinario->setChecked(true);
         QCOMPARE(fr->lbStraordinario->text(), QStringLiteral("Sì"));
-        QVERIFY(!fr->chkNoDnMin->isHidden());
+        QVERIFY(fr->chkNoDnMin->isVisibleTo(fr->tsDetail));
         QVERIFY(fr->pnSaldoGiu->isHidden());
         fr->chkStraordinario->setChecked(false);
         QCOMPARE(fr->lbStraordinario->text(), QStringLiteral("No"));
-        QVERIFY(fr->chkNoDnMin->isHidden());
+        QVERIFY(!fr->chkNoDnMin->isVisibleTo(fr->tsDetail));
         QVERIFY(!fr->pnSaldoGiu->isHidden());
         fr->chk36ora->setChecked(true);
         QCOMPARE(fr->lb36ora->text(), QStringLiteral("Sì"));
