@@ -13,6 +13,7 @@
 #include "core/ZETmAtt.h"
 #include "core/ZETmConn.h"
 #include "core/ZetProgram.h"
+#include "core/ZetmParams.h"
 #include "suite/QzApplication.h"
 #include "suite/QzCaptions.h"
 #include "suite/QzClassRegistry.h"
@@ -153,6 +154,42 @@ private slots:
         grid->setColumnWidth(2, 10);
         QCOMPARE(rawHeaders(&root).size(), 2);
         QVERIFY(rawHeaders(&root).first().contains(QStringLiteral("ITGSID")));
+    }
+
+    // The parameters typed as numbers are refused outside their range, naming the parameter.
+    void parameterRanges_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("message");
+        const QString hours = QStringLiteral("Saldo massimo annuo (ore): inserire un numero intero da 0 a 9999.");
+        const QString minutes = QStringLiteral("Saldo massimo annuo (minuti): inserire un numero intero da 0 a 59.");
+        QTest::newRow("hours ok") << "ZETP_SALDO_TCM_MAX_ORE" << "120" << "";
+        QTest::newRow("hours empty") << "ZETP_SALDO_TCM_MAX_ORE" << "" << "";
+        QTest::newRow("hours negative") << "ZETP_SALDO_TCM_MAX_ORE" << "-1" << hours;
+        QTest::newRow("hours letters") << "ZETP_SALDO_TCM_MAX_ORE" << "12a" << hours;
+        QTest::newRow("minutes 59") << "ZETP_SALDO_TCM_MAX_MIN" << "59" << "";
+        QTest::newRow("minutes 60") << "ZETP_SALDO_TCM_MAX_MIN" << "60" << minutes;
+        QTest::newRow("institution 0") << "QZUP_DwgId" << "0"
+            << "Istituto di lavoro: inserire un numero intero da 1 a 999999.";
+        // no staff records yet: any institution number is taken
+        QTest::newRow("institution 7") << "QZUP_DwgId" << "7" << "";
+    }
+    void parameterRanges()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, value);
+        QFETCH(QString, message);
+        start();
+        fmZetMain->FormActivate();
+        TQzParamManager *m = dmZetParams->xpmQzuParams;
+        TQzParam param;
+        for (const TQzParam &p : m->LoadParams())
+            if (p.Name.compare(name, Qt::CaseInsensitive) == 0)
+                param = p;
+        QCOMPARE(param.Name.toUpper(), name.toUpper());
+        param.Value = value;
+        QCOMPARE(m->OnValidateParam(param), message);
     }
 
     // Maximised the first time; then the size and the navigation bar's width come back.
