@@ -310,6 +310,33 @@ private slots:
         QCOMPARE(m_prompter.texts(), QStringList());
     }
 
+    // A row pending in a frame that follows another frame's row is asked about before that row changes.
+    void dependentFramePending()
+    {
+        exec("INSERT INTO TFLES_FLESS (IFLESID, SFLESCOD, SFLESLDESC) VALUES (971, 'F98', 'Altra')");
+        QVERIFY(openWindow(QStringLiteral("TfmZETFles")));
+        TfrQzDBRWGrid *flex = frame(QStringLiteral("frZETFles1"));
+        TfrQzDBRWGrid *bands = frame(QStringLiteral("frZETFasceFless1"));
+        QVERIFY(flex && bands);
+        const QVariant before = flex->DataSet()->FieldByName(QStringLiteral("IFLESID"));
+        bands->xacInsert->trigger();
+        QCOMPARE(bands->DataSet()->state(), QzQueryCollection::dsInsert);
+        m_prompter.clear();
+        m_prompter.answer(mrCancel);
+        const int current = flex->grFrame->currentIndex().row();
+        const QModelIndex other = flex->grFrame->model()->index(current == 0 ? 1 : 0, 1);
+        flex->grFrame->selectionModel()->setCurrentIndex(other, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        QCOMPARE(m_prompter.texts(), QStringList{QStringLiteral("Salvare le modifiche?")});
+        QCOMPARE(flex->DataSet()->FieldByName(QStringLiteral("IFLESID")), before);
+        QCOMPARE(bands->DataSet()->state(), QzQueryCollection::dsInsert);
+        // dropping the band lets the flexibility change
+        m_prompter.clear();
+        m_prompter.answer(mrNo);
+        flex->grFrame->selectionModel()->setCurrentIndex(other, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        QVERIFY(flex->DataSet()->FieldByName(QStringLiteral("IFLESID")) != before);
+        QCOMPARE(bands->DataSet()->state(), QzQueryCollection::dsBrowse);
+    }
+
     // A failure repeated in a loop is told once, with its count.
     void messageOnce()
     {
