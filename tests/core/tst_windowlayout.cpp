@@ -23,6 +23,7 @@
 #include "suite/QzPaths.h"
 #include "suite/QzToolBarFit.h"
 #include "tests/support/TestDb.h"
+#include "tests/support/TestFixtures.h"
 
 // The built windows as a clerk sees them at 1280 x 800: every command in sight, every
 // column with a real caption, the main window's layout kept between sessions, Qt's texts
@@ -38,17 +39,7 @@ class TestWindowLayout : public QObject
     void start()
     {
         prompter.clear();
-        ZetProgram::Initialize(app());
-        QzDbConfig cfg = TestDb::freshCopy();
-        {
-            QSqlDatabase db = TestDb::open(cfg, QStringLiteral("setup"));
-            xgvmGlobalVar()->SetDBConnection(QStringLiteral("setup"));
-            xgvmGlobalVar()->SetValue(QStringLiteral("QZUP_DwgId"), QStringLiteral("1"));
-            xgvmGlobalVar()->SetValue(QStringLiteral("QZUP_AnsId"), QStringLiteral("2024"));
-            xgvmGlobalVar()->SetDBConnection(QString());
-        }
-        TestDb::close(QStringLiteral("setup"));
-        dmZETConn->SetConfig(cfg);
+        StartTestProgram(app(), QStringLiteral("1"), QStringLiteral("2024"));
     }
 
     // The captions of the visible columns of every grid under root that are bare column names.
