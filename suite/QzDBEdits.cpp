@@ -128,24 +128,12 @@ TQzDBEdit::TQzDBEdit(QWidget *parent) : QLineEdit(parent)
 void TQzDBEdit::SetKind(Kind k)
 {
     m_kind = k;
-    SetRange(m_lowest, m_highest);
-}
-
-void TQzDBEdit::SetRange(double lowest, double highest)
-{
-    m_lowest = lowest;
-    m_highest = highest;
-    const bool bounded = lowest != 0 || highest != 0;
-    if (m_kind == ekInteger) {
-        auto *v = new QIntValidator(this);
-        if (bounded)
-            v->setRange(int(lowest), int(highest));
-        setValidator(v);
-    } else if (m_kind == ekFloat) {
+    if (k == ekInteger) {
+        setValidator(new QIntValidator(this));
+    } else if (k == ekFloat) {
+        // no exponent: a letter is never part of a number here
         auto *v = new QDoubleValidator(this);
         v->setNotation(QDoubleValidator::StandardNotation);
-        if (bounded)
-            v->setRange(lowest, highest, v->decimals());
         setValidator(v);
     } else {
         setValidator(nullptr);

@@ -83,15 +83,12 @@ public:
     QString Validate() override { return OnValidate ? OnValidate(this, text()) : QString(); }
     QWidget *Widget() override { return this; }
     bool IsBlank() override { return text().trimmed().isEmpty(); }
-    // Lowest and highest value of a number (both 0: any); typing refuses what cannot become one.
-    void SetRange(double lowest, double highest);
 
 protected:
     void LoadFromField() override;
 
 private:
     Kind m_kind = ekText;
-    double m_lowest = 0, m_highest = 0;
 };
 
 // Check box bound to a 0/1 flag field.
