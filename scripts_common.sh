@@ -7,7 +7,7 @@ BUILD_DIR="${TALMERO_BUILD_DIR:-$ROOT/build}"
 
 PACKAGES=(build-essential cmake ccache qt6-base-dev libqt6sql6-ibase firebird3.0-server-core
           libqt6sql6-sqlite libqt6sql6-odbc libsqlite3-dev libsqliteodbc
-          firebird3.0-utils firebird-dev libgl-dev)
+          firebird3.0-utils firebird-dev libgl-dev qt6-translations-l10n breeze-icon-theme libqt6svg6)
 
 install_missing() {
   local missing=()

@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QDateTime>
 #include <QFile>
+#include <QDir>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QLabel>
@@ -297,7 +298,7 @@ QString TfmZetAcqTmb::PromptSaveLog(const QString &dir, const QString &fileName)
     dlg.setDefaultSuffix(QStringLiteral("log"));
     dlg.setNameFilter(qtFilter(QStringLiteral("Log files (*.log)|*.LOG")));
     dlg.setDirectory(dir);
-    dlg.selectFile(fileName);
+    dlg.selectFile(QDir(dir).filePath(fileName));
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
         return QString();
     return dlg.selectedFiles().first();
@@ -365,7 +366,9 @@ bool TfmZetAcqTmb::SaveLog(const QString &fileName)
 
 void TfmZetAcqTmb::acLogExecute()
 {
+    // the dialog opens in the log folder, made when missing, not where the last file was read
     const QString dir = QzPaths::Resolve(QStringLiteral("VAR\\LOG\\ZET\\"));
+    QzPaths::EnsureDir(dir);
     const QString name = PromptSaveLog(dir, LogFileName(QDateTime::currentDateTime()));
     if (name.isEmpty() || meLogTmb->toPlainText().isEmpty())
         return;

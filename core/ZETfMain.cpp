@@ -14,6 +14,7 @@
 #include <QAction>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QMenu>
 #include <QTimer>
 
@@ -56,9 +57,42 @@ void TfmZetMain::LoadMainImages()
         QStringLiteral("CONSUNTIVO"),     QStringLiteral("NEWYEAR"),      QStringLiteral("INIZIOANNOFERIE"),
         QStringLiteral("INIZIOANNO"),     QStringLiteral("FERIE"),        QStringLiteral("IMPORT"),
         QStringLiteral("TIPOSEDI"),       QStringLiteral("PREPARAZIONE DATI"), QStringLiteral("UPDNRALU")};
+    // the icon theme's picture that matches each entry; the drawn tile where it has none
+    static const QHash<QString, QString> themed = {
+        {QStringLiteral("DATIANAGRAFICI"), QStringLiteral("x-office-address-book")},
+        {QStringLiteral("ABILITA"), QStringLiteral("preferences-desktop-user")},
+        {QStringLiteral("ZETBADGE"), QStringLiteral("preferences-desktop-user-password")},
+        {QStringLiteral("ZETORARI"), QStringLiteral("x-office-calendar")},
+        {QStringLiteral("ZETTRN"), QStringLiteral("preferences-system-time")},
+        {QStringLiteral("ZETPRFQUA"), QStringLiteral("document-properties")},
+        {QStringLiteral("REPLACE"), QStringLiteral("media-playlist-repeat")},
+        {QStringLiteral("ZETFLES"), QStringLiteral("appointment-new")},
+        {QStringLiteral("ZETTMB"), QStringLiteral("kalarm")},
+        {QStringLiteral("ZETTRM"), QStringLiteral("network-server")},
+        {QStringLiteral("ZETQUADRA"), QStringLiteral("office-calendar")},
+        {QStringLiteral("ZETTOTMENSILI"), QStringLiteral("x-office-spreadsheet")},
+        {QStringLiteral("ZETTOTCMP"), QStringLiteral("view-list-details")},
+        {QStringLiteral("ZETTSA"), QStringLiteral("view-list-tree")},
+        {QStringLiteral("SERVIZI"), QStringLiteral("system-users")},
+        {QStringLiteral("QUALIFICA"), QStringLiteral("preferences-system-users")},
+        {QStringLiteral("PARAMETRI"), QStringLiteral("configure")},
+        {QStringLiteral("IMPORTQZ"), QStringLiteral("document-import")},
+        {QStringLiteral("CONSUNTIVO"), QStringLiteral("folder-documents")},
+        {QStringLiteral("NEWYEAR"), QStringLiteral("view-refresh")},
+        {QStringLiteral("INIZIOANNOFERIE"), QStringLiteral("view-calendar-holiday")},
+        {QStringLiteral("INIZIOANNO"), QStringLiteral("go-first")},
+        {QStringLiteral("FERIE"), QStringLiteral("view-calendar-holiday")},
+        {QStringLiteral("IMPORT"), QStringLiteral("document-import")},
+        {QStringLiteral("TIPOSEDI"), QStringLiteral("go-home")},
+        {QStringLiteral("PREPARAZIONE DATI"), QStringLiteral("system-run")},
+        {QStringLiteral("UPDNRALU"), QStringLiteral("network-workgroup")},
+        {QStringLiteral("RES_CALCORARIO"), QStringLiteral("accessories-calculator")},
+    };
+
     ilLargeImages.Clear();
-    ilLargeImages.LoadDefaultImages(names, 3);
-    ilLargeImages.LoadImages({QStringLiteral("RES_CALCORARIO")}, QString(), 3);
+    for (const QString &n : names)
+        ilLargeImages.AddThemeImage(n, themed.value(n));
+    ilLargeImages.AddThemeImage(QStringLiteral("RES_CALCORARIO"), themed.value(QStringLiteral("RES_CALCORARIO")));
 }
 
 void TfmZetMain::FormCreate()

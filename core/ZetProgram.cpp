@@ -1,4 +1,5 @@
 #include "core/ZetProgram.h"
+#include "suite/QzApplication.h"
 #include "acquisition/ZETmOrg.h"
 #include "core/ZETfMain.h"
 #include "core/ZETmAtt.h"
@@ -42,6 +43,7 @@ void Initialize(QApplication &app)
     app.setApplicationName(QStringLiteral("TALMERO"));
     app.setApplicationDisplayName(QStringLiteral("TALMERO"));
     app.setQuitOnLastWindowClosed(true);
+    QzLoadQtTranslations(app);
 
     dmZETConn = new TdmZETConn(&app);
     dmZETConn->setObjectName(QStringLiteral("dmZETConn"));

@@ -3,6 +3,7 @@
 #include "reconciliation/ZetuRotation.h"
 #include "suite/QzConnection.h"
 #include "suite/QzError.h"
+#include "suite/QzMessageBatch.h"
 #include "suite/QzMessageDlg.h"
 #include "suite/QzSql.h"
 #include "suite/QzTransaction.h"
@@ -98,6 +99,8 @@ void RebuildRealTimeTable(const QSqlDatabase &db, const QDate &day)
     const bool own = tr.StartTransaction();
 
     QzExecSql(db, QStringLiteral("Delete from TZRT_ZGREALTIME"));
+    // a failure that repeats for every person is told once, after the transaction
+    QzMessageBatch messages;
     const QList<BadgeHolder> holders = badgeHolders(db, day);
     const bool fromSunday = holders.isEmpty() ? false : CountOrarioFromSunday(db);
 
@@ -111,7 +114,7 @@ void RebuildRealTimeTable(const QSqlDatabase &db, const QDate &day)
                 index = RotationWeekIndex(start, day, weeks, fromSunday);
                 if (index == RotationIndexUndefined) {
                     // a timetable without weeks has nothing to plan: refused, not divided by
-                    QzMessageDlg(QStringLiteral("IMPOSSIBILE INSERIRE I TURNI PER TALMERO REAL-TIME"), mtError, mbOK);
+                    messages.Add(QStringLiteral("IMPOSSIBILE INSERIRE I TURNI PER TALMERO REAL-TIME"));
                     continue;
                 }
             }
@@ -129,12 +132,12 @@ void RebuildRealTimeTable(const QSqlDatabase &db, const QDate &day)
             call.exec();
         } catch (const QzError &) {
             // the failed statement leaves nothing behind; the next person goes on
-            QzMessageDlg(QStringLiteral("INSERIMENTO TURNI IN TALMERO REAL - TIME NON RIUSCITO,\n"
-                                        "CONTATTARE L'ASSISTENZA PRATOVERDE"),
-                         mtError, mbOK);
+            messages.Add(QStringLiteral("INSERIMENTO TURNI IN TALMERO REAL - TIME NON RIUSCITO,\n"
+                                        "CONTATTARE L'ASSISTENZA PRATOVERDE"));
         }
     }
 
     if (own && !tr.Commit())
         throw QzError(QStringLiteral("Aggiornamento della tabella dei turni in tempo reale non riuscito"));
+    messages.Show();
 }

@@ -2,10 +2,12 @@
 #include "core/ZETuUtil.h"
 #include "core/ZetuRealTime.h"
 #include "suite/QzConnection.h"
+#include "suite/QzDeleteGuard.h"
 #include "suite/QzError.h"
 #include "suite/QzMessageDlg.h"
 #include "suite/QzSql.h"
 #include "suite/QzTransaction.h"
+#include "suite/QzUniqueCode.h"
 
 TdmZETOrari *dmZETOrari = nullptr;
 
@@ -82,7 +84,6 @@ TdmZETOrari::TdmZETOrari(QObject *parent) : QObject(parent)
     connect(xqcTurni, &QzQueryCollection::QzAfterExec, this, &TdmZETOrari::xqcTurniQzAfterExec);
     connect(xqcFasceFless, &QzQueryCollection::QzBeforeExec, this, &TdmZETOrari::xqcFasceFlessQzBeforeExec);
     xqcPrfQua->OnCalcFields = [this](QzQueryCollection &ds, int row) { xqcPrfQuaCalcFields(ds, row); };
-    xqcFles->QzBeforeDelete = [this](QzQueryCollection &ds) { xqcFlesQzBeforeDelete(ds); };
 }
 
 void TdmZETOrari::DataModuleCreate()
@@ -192,6 +193,11 @@ void TdmZETOrari::BuildOrariStatements()
     xqcPrfQua->SetTableName(QStringLiteral("TPRFQUA"));
     xqcPrfQua->SetKeyField(QStringLiteral("IPRFQUAID"));
     xqcPrfQua->AddField(QStringLiteral("sSTRAORDINARIO"));
+    // a new profile starts with every option off rather than unset
+    xqcPrfQua->OnNewRecord = [](QzQueryCollection &ds) {
+        for (const char *f : {"LPRFQUASTRA", "LPRFTRENTASEIORA", "LPRFSALDOADDGIU", "LPRFQUANODNMIN"})
+            ds.SetFieldByName(QString::fromLatin1(f), 0);
+    };
     setParams(xqcPrfQua);
 
     // ---- shifts
@@ -276,6 +282,8 @@ void TdmZETOrari::BuildOrariStatements()
     xqcFasceFless->SetKeyField(QStringLiteral("IFTAID"));
     setParams(xqcFasceFless);
 
+    InstallIntegrityChecks();
+
     // ---- plain statements
     quOrderSett = QStringLiteral("UPDATE TSETORO_SETTIMORA  SET ISETOROSEQ = :ISETOROSEQ WHERE ISETOROID = :ISETOROID");
     quSetGioTurni = QStringLiteral(
@@ -290,6 +298,46 @@ void TdmZETOrari::BuildOrariStatements()
         "LEFT JOIN TTURSETGIO TS ON (TS.ISETGIOID = SG.ISETGIOID) "
         "INNER JOIN TTUR_TURNI TUR ON (TUR.ITURID = TS.ITURID) "
         "WHERE GIO.SGIOLDESC = :SGIOLDESC AND SG.ISETOROID = :ISETOROID");
+}
+
+// A record others still use is not deleted, and the codes a user picks records by stay
+// unique among the live rows. Set afresh each time the statements are built.
+void TdmZETOrari::InstallIntegrityChecks()
+{
+    const QString deleteIt = QStringLiteral("impossibile eliminarlo");
+    xqcOrari->QzBeforeDelete = nullptr;
+    xqcOrari->BeforePost = nullptr;
+    QzDeleteGuard::Install(xqcOrari, QStringLiteral("Orario"), deleteIt, {
+        {QStringLiteral("TANAORO"), QStringLiteral("IOROID"), QStringLiteral("assegnato a un dipendente"),
+         QStringLiteral("assegnato a %1 dipendenti"), QStringLiteral("DISTINCT IANAID")},
+    });
+    QzUniqueCode::Install(xqcOrari, QStringLiteral("SOROCOD"), QStringLiteral("DDELETE IS NULL"),
+                          QStringLiteral("Esiste già un orario con il codice \"%1\": scegliere un altro codice."));
+
+    xqcTurni->QzBeforeDelete = nullptr;
+    QzDeleteGuard::Install(xqcTurni, QStringLiteral("Turno"), deleteIt, {
+        {QStringLiteral("TTURSETGIO"), QStringLiteral("ITURID"), QStringLiteral("presente in un giorno di un orario"),
+         QStringLiteral("presente in %1 giorni di orari")},
+        {QStringLiteral("TQTU_QUADTURNI"), QStringLiteral("ITURID"), QStringLiteral("usato in un giorno di quadratura"),
+         QStringLiteral("usato in %1 giorni di quadratura")},
+    });
+    QzUniqueCode::Install(xqcTurni, QStringLiteral("STURCOD"), QStringLiteral("DEND IS NULL AND DDELETE IS NULL"),
+                          QStringLiteral("Esiste già un turno con il codice \"%1\": scegliere un altro codice."));
+
+    // the trial delete answers for the shifts and bands of a flexibility
+    xqcFles->QzBeforeDelete = [this](QzQueryCollection &ds) { xqcFlesQzBeforeDelete(ds); };
+    xqcFles->BeforePost = nullptr;
+    QzUniqueCode::Install(xqcFles, QStringLiteral("SFLESCOD"), QStringLiteral("DEND IS NULL AND DDELETE IS NULL"),
+                          QStringLiteral("Esiste già una flessibilità con il codice \"%1\": scegliere un altro codice."));
+
+    xqcPrfQua->QzBeforeDelete = nullptr;
+    xqcPrfQua->BeforePost = nullptr;
+    QzDeleteGuard::Install(xqcPrfQua, QStringLiteral("Profilo"), deleteIt, {
+        {QStringLiteral("TANAPRFQUA"), QStringLiteral("IPRFQUAID"), QStringLiteral("assegnato a un dipendente"),
+         QStringLiteral("assegnato a %1 dipendenti"), QStringLiteral("DISTINCT IANAID")},
+    });
+    QzUniqueCode::Install(xqcPrfQua, QStringLiteral("SPRFCOD"), QStringLiteral("DEND IS NULL AND DDELETE IS NULL"),
+                          QStringLiteral("Esiste già un profilo con il codice \"%1\": scegliere un altro codice."));
 }
 
 // ---- plain statements ----------------------------------------------------------------------
@@ -422,13 +470,12 @@ void TdmZETOrari::xqcPrfQuaQzBeforeExec(QzExecInfo &info)
 
 void TdmZETOrari::xqcPrfQuaCalcFields(QzQueryCollection &ds, int row)
 {
+    // a profile that never set the flag has no overtime
     const QVariant stra = ds.Value(row, QStringLiteral("LPRFQUASTRA"));
-    if (stra.isNull())
-        return;
-    if (stra.toInt() == 1)
-        ds.SetCalcValue(row, QStringLiteral("sSTRAORDINARIO"), QStringLiteral("ABILITATO"));
-    else if (stra.toInt() == 0)
+    if (stra.isNull() || stra.toInt() == 0)
         ds.SetCalcValue(row, QStringLiteral("sSTRAORDINARIO"), QStringLiteral("DISABILITATO"));
+    else if (stra.toInt() == 1)
+        ds.SetCalcValue(row, QStringLiteral("sSTRAORDINARIO"), QStringLiteral("ABILITATO"));
 }
 
 void TdmZETOrari::xqcTurniQzBeforeExec(QzExecInfo &info)

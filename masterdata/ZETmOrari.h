@@ -29,6 +29,7 @@ public:
     void BindConnection(const QString &connectionName = QString());
     QSqlDatabase Connection() const;
     void BuildOrariStatements();
+    void InstallIntegrityChecks();
 
     QzQueryCollection *xqcOrari = nullptr;
     QzQueryCollection *xqcSettimane = nullptr;

@@ -1,4 +1,5 @@
 #include "masterdata/ZETmTab.h"
+#include "suite/QzDeleteGuard.h"
 
 TdmZetTab *dmZetTab = nullptr;
 
@@ -54,6 +55,15 @@ void TdmZetTab::BuildTabStatements()
                               "LTSAISFESTB", "LTSAISFERIEIMP", "LTSAISFETBIMP"})
             ds.SetFieldByName(QString::fromLatin1(f), 0);
     };
+
+    // A type that shifts or justifications still use is not deleted.
+    xqcTsa->QzBeforeDelete = nullptr;
+    QzDeleteGuard::Install(xqcTsa, QStringLiteral("Tipologia"), QStringLiteral("impossibile eliminarla"), {
+        {QStringLiteral("TTUR_TURNI"), QStringLiteral("ITSAID"), QStringLiteral("usata da un turno"),
+         QStringLiteral("usata da %1 turni")},
+        {QStringLiteral("TGIU_GIUSTIFIC"), QStringLiteral("ITSAID"), QStringLiteral("usata da un giustificativo"),
+         QStringLiteral("usata da %1 giustificativi")},
+    });
 
     xqcTfl->SelectSQL = QStringLiteral(
         "SELECT TFL.ITFLID, TFL.STFLLDESC, TFL.STFLSDESC, TFL.ILOCKED FROM TTFL_TIPOFLESS TFL ORDER BY TFL.ITFLID");

@@ -75,6 +75,7 @@ TfrZETFasceFless::TfrZETFasceFless(QWidget *parent) : TfrQzDBRWGrid(parent)
     QFormLayout *form = DetailForm();
 
     xdblFles = new TQzDBLookupEdit(d);
+    xdblFles->SetRequired(true);
     xdblFles->setObjectName(QStringLiteral("xdblFles"));
     xdblFles->SetDataSource(xdsMain, QStringLiteral("ITFLID"));
     xdblFles->SetLookup(QStringLiteral("SELECT tfl.ITFLID, tfl.STFLLDESC, tfl.STFLSDESC FROM TTFL_TIPOFLESS tfl "
@@ -85,6 +86,7 @@ TfrZETFasceFless::TfrZETFasceFless(QWidget *parent) : TfrQzDBRWGrid(parent)
     form->addRow(lbTipo, xdblFles);
 
     xdliTff = new TQzDBLookupEdit(d);
+    xdliTff->SetRequired(true);
     xdliTff->setObjectName(QStringLiteral("xdliTff"));
     xdliTff->SetDataSource(xdsMain, QStringLiteral("ITFFID"));
     xdliTff->SetLookup(QStringLiteral("SELECT tff.ITFFID, tff.STFFLDESC, tff.ITFFORDINE FROM TTFF_TIPOFASCEF tff "
@@ -98,6 +100,7 @@ TfrZETFasceFless::TfrZETFasceFless(QWidget *parent) : TfrQzDBRWGrid(parent)
         connect(l, &TQzDBLookupEdit::ShowSearchForm, this, &TfrZETFasceFless::xdblFlesShowSearchForm);
 
     xdeDurata = new TQzDBEdit(d);
+    xdeDurata->SetRequired(true);
     xdeDurata->setObjectName(QStringLiteral("xdeDurata"));
     xdeDurata->SetKind(TQzDBEdit::ekInteger);
     xdeDurata->setValidator(new QIntValidator(0, 9999, xdeDurata));

@@ -27,7 +27,7 @@ TfrZetOrari::TfrZetOrari(QWidget *parent) : TfrQzDBRWGrid(parent)
     setObjectName(QStringLiteral("frZetOrari"));
     ilImagesStatus << QzNamedIcon(QStringLiteral("ABILITATO"), 16) << QzNamedIcon(QStringLiteral("DISABILITATO"), 16);
 
-    acCloneOrario = new QAction(QzNamedIcon(QStringLiteral("DUPLICAZIONE")), QStringLiteral("Duplica Orario"), this);
+    acCloneOrario = new QAction(QzThemeIcon(QStringLiteral("edit-copy"), QStringLiteral("DUPLICAZIONE")), QStringLiteral("Duplica Orario"), this);
     acCloneOrario->setObjectName(QStringLiteral("acCloneOrario"));
     acCloneOrario->setShortcut(QKeySequence(Qt::Key_F3));
     acCloneOrario->setShortcutContext(Qt::WidgetWithChildrenShortcut);
@@ -38,11 +38,13 @@ TfrZetOrari::TfrZetOrari(QWidget *parent) : TfrQzDBRWGrid(parent)
     QWidget *d = tsDetail;
     QFormLayout *form = DetailForm();
     xdeSOROCOD = new TQzDBEdit(d);
+    xdeSOROCOD->SetRequired(true);
     xdeSOROCOD->setObjectName(QStringLiteral("xdeSOROCOD"));
     xdeSOROCOD->setMaxLength(3);
     xdeSOROCOD->SetDataSource(xdsMain, QStringLiteral("SOROCOD"));
     form->addRow(QStringLiteral("Codice"), xdeSOROCOD);
     xdeSORODESC = new TQzDBEdit(d);
+    xdeSORODESC->SetRequired(true);
     xdeSORODESC->setObjectName(QStringLiteral("xdeSORODESC"));
     xdeSORODESC->setMaxLength(100);
     xdeSORODESC->SetDataSource(xdsMain, QStringLiteral("SORODESC"));

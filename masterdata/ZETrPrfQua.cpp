@@ -7,7 +7,10 @@
 #include <QHBoxLayout>
 #include <QIntValidator>
 #include <QLabel>
+#include <QStackedWidget>
 #include <QVBoxLayout>
+#include <QTimer>
+#include <QTabWidget>
 
 namespace {
 
@@ -61,8 +64,10 @@ TfrZETPrfQua::TfrZETPrfQua(QWidget *parent) : TfrQzDBRWGrid(parent)
     auto text = [d](const QString &t) { return new QLabel(t, d); };
 
     xdeCod = edit("xdeCod", QStringLiteral("SPRFCOD"), 4);
+    xdeCod->SetRequired(true);
     form->addRow(QStringLiteral("Codice"), xdeCod);
     xdeDesc = edit("xdeDesc", QStringLiteral("SPRFQUADESC"), 100);
+    xdeDesc->SetRequired(true);
     form->addRow(QStringLiteral("Descrizione"), xdeDesc);
 
     chkStraordinario = check("chkStraordinario", QStringLiteral("Straordinario abilitato?"), QStringLiteral("LPRFQUASTRA"));
@@ -72,16 +77,28 @@ TfrZETPrfQua::TfrZETPrfQua(QWidget *parent) : TfrQzDBRWGrid(parent)
     xneMinStra = edit("xneMinStra", QStringLiteral("IPRFQUAMINSTRA"), 3);
     xneMinStra->SetKind(TQzDBEdit::ekInteger);
     xneMinStra->setValidator(new QIntValidator(0, 999, xneMinStra));
-    xneMinStra->OnValidate = [](TQzDBEdit *, const QString &t) { return xneMinStraValidate(t); };
+    // without overtime an empty threshold is no question to ask
+    xneMinStra->OnValidate = [this](TQzDBEdit *, const QString &t) {
+        if (!chkStraordinario->isChecked() && t.trimmed().isEmpty())
+            return QString();
+        return xneMinStraValidate(t);
+    };
     xdblMinStra = minutes("xdblMinStra", QStringLiteral("IPRFQUACSMIN"));
     form->addRow(ZetFormRow(d, {text(QStringLiteral("Dopo n. min (compreso tra 0 e 720):")), xneMinStra,
                                 text(QStringLiteral("Per frazioni di min :")), xdblMinStra}));
 
     chkNoDnMin = check("chkNoDnMin", QStringLiteral("Non contare i minuti di \"Dopo n. min\" nel saldo"),
                        QStringLiteral("LPRFQUANODNMIN"));
-    form->addRow(chkNoDnMin);
+    // the threshold option and the justification-balance group take turns in one place,
+    // so the form never has to give a row back its room
+    pnSaldoOpzioni = new QStackedWidget(d);
+    pnSaldoOpzioni->setObjectName(QStringLiteral("pnSaldoOpzioni"));
+    pnNoDnMin = ZetFormRow(pnSaldoOpzioni, {chkNoDnMin});
+    pnNoDnMin->setObjectName(QStringLiteral("pnNoDnMin"));
+    pnSaldoOpzioni->addWidget(pnNoDnMin);
+    form->addRow(pnSaldoOpzioni);
 
-    pnSaldoGiu = new QWidget(d);
+    pnSaldoGiu = new QWidget(pnSaldoOpzioni);
     pnSaldoGiu->setObjectName(QStringLiteral("pnSaldoGiu"));
     {
         auto *h = new QHBoxLayout(pnSaldoGiu);
@@ -98,7 +115,7 @@ TfrZETPrfQua::TfrZETPrfQua(QWidget *parent) : TfrQzDBRWGrid(parent)
         h->addWidget(lbSaldosommagiu);
         h->addStretch(1);
     }
-    form->addRow(pnSaldoGiu);
+    pnSaldoOpzioni->addWidget(pnSaldoGiu);
 
     xdblPlusNeg = minutes("xdblPlusNeg", QStringLiteral("IPRFQUAPLUSNEG"));
     form->addRow(ZetFormRow(d, {text(QStringLiteral("Plus Negativo concesso :")), text(QStringLiteral("per min:")), xdblPlusNeg}));
@@ -198,8 +215,7 @@ void TfrZETPrfQua::chkStraordinarioClick()
 {
     const bool on = chkStraordinario->isChecked();
     lbStraordinario->setText(on ? QStringLiteral("Sì") : QStringLiteral("No"));
-    pnSaldoGiu->setVisible(!on);
-    chkNoDnMin->setVisible(on);
+    pnSaldoOpzioni->setCurrentWidget(on ? pnNoDnMin : pnSaldoGiu);
 }
 
 void TfrZETPrfQua::chk36oraClick()

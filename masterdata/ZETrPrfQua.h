@@ -3,6 +3,7 @@
 #include "suite/QzDBGrid.h"
 
 class QLabel;
+class QStackedWidget;
 class QWidget;
 class TQzDBCheckBox;
 class TQzDBEdit;
@@ -26,6 +27,8 @@ public:
     TQzDBEdit *xneMinStra = nullptr;
     TQzDBLookupEdit *xdblMinStra = nullptr;
     QWidget *pnSaldoGiu = nullptr;          // the justification-balance group
+    QWidget *pnNoDnMin = nullptr;           // the row of the threshold-minutes option
+    QStackedWidget *pnSaldoOpzioni = nullptr;   // shows one of the two above
     TQzDBCheckBox *chkSaldosommagiu = nullptr;
     QLabel *lbSaldosommagiu = nullptr;
     TQzDBCheckBox *chkNoDnMin = nullptr;

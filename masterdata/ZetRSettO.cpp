@@ -18,6 +18,7 @@
 #include <QSplitter>
 #include <QTabWidget>
 #include <QToolBar>
+#include "suite/QzToolBarFit.h"
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
@@ -90,6 +91,7 @@ TfrZetSett::TfrZetSett(QWidget *parent) : TfrQzOrdGrid(parent)
     tl->setContentsMargins(0, 0, 0, 0);
     tbTurniSett = new QToolBar(treePanel);
     tbTurniSett->setObjectName(QStringLiteral("tbTurniSett"));
+    QzFitToolBar(tbTurniSett);
     tvTurniSett = new QTreeWidget(treePanel);
     tvTurniSett->setObjectName(QStringLiteral("tvTurniSett"));
     tvTurniSett->setHeaderHidden(true);
@@ -109,9 +111,12 @@ TfrZetSett::TfrZetSett(QWidget *parent) : TfrQzOrdGrid(parent)
     alDelete = make("alDelete", QStringLiteral("Cancella un turno"));
     alUpdate = make("alUpdate", QStringLiteral("Modifica un turno"));
     acCopiaGiorno = make("acCopiaGiorno", QStringLiteral("Copia Giorno"));
-    acCopiaGiorno->setIcon(QzNamedIcon(QStringLiteral("DUPLICAZIONE")));
+    alAdd->setIcon(QzThemeIcon(QStringLiteral("list-add"), QStringLiteral("AGGIUNGI")));
+    alUpdate->setIcon(QzThemeIcon(QStringLiteral("document-edit"), QStringLiteral("MODIFICA")));
+    alDelete->setIcon(QzThemeIcon(QStringLiteral("list-remove"), QStringLiteral("CANCELLA")));
+    acCopiaGiorno->setIcon(QzThemeIcon(QStringLiteral("edit-copy"), QStringLiteral("DUPLICAZIONE")));
     acCalcoloOre = make("acCalcoloOre", QStringLiteral("Calcolo Ore Settimanali"));
-    acCalcoloOre->setIcon(QzNamedIcon(QStringLiteral("ZETCALQUA")));
+    acCalcoloOre->setIcon(QzThemeIcon(QStringLiteral("accessories-calculator"), QStringLiteral("ZETCALQUA")));
     tbMain->addSeparator();
     tbMain->addAction(acCalcoloOre);
 

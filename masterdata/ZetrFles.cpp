@@ -7,11 +7,13 @@ TfrZETFles::TfrZETFles(QWidget *parent) : TfrQzDBRWGrid(parent)
 {
     setObjectName(QStringLiteral("frZETFles"));
     xdeSCod = new TQzDBEdit(tsDetail);
+    xdeSCod->SetRequired(true);
     xdeSCod->setObjectName(QStringLiteral("xdeSCod"));
     xdeSCod->setMaxLength(3);
     xdeSCod->SetDataSource(xdsMain, QStringLiteral("SFLESCOD"));
     DetailForm()->addRow(QStringLiteral("Codice"), xdeSCod);
     xdeSDesc = new TQzDBEdit(tsDetail);
+    xdeSDesc->SetRequired(true);
     xdeSDesc->setObjectName(QStringLiteral("xdeSDesc"));
     xdeSDesc->setMaxLength(100);
     xdeSDesc->SetDataSource(xdsMain, QStringLiteral("SFLESLDESC"));

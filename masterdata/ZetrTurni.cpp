@@ -97,6 +97,7 @@ TfrZETTurni::TfrZETTurni(QWidget *parent) : TfrQzDBRWGrid(parent)
     };
 
     xdeTurCod = edit("xdeTurCod", QStringLiteral("STURCOD"), TQzDBEdit::ekText, 5);
+    xdeTurCod->SetRequired(true);
     form->addRow(QStringLiteral("Codice"), xdeTurCod);
 
     xdlTsa = lookup("xdlTsa", QStringLiteral("ITSAID"));
@@ -109,6 +110,7 @@ TfrZETTurni::TfrZETTurni(QWidget *parent) : TfrQzDBRWGrid(parent)
     form->addRow(lbTsa, xdlTsa);
 
     xdeTurSDesc = edit("xdeTurSDesc", QStringLiteral("STURSDESC"), TQzDBEdit::ekText, 100);
+    xdeTurSDesc->SetRequired(true);
     form->addRow(QStringLiteral("Turno"), xdeTurSDesc);
 
     xdlIn = timeLookup("xdlIn", QStringLiteral("IOREMININ"));

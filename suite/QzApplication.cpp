@@ -1,4 +1,7 @@
 #include "suite/QzApplication.h"
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 #include "suite/QzError.h"
 #include "suite/QzMessageDlg.h"
 
@@ -12,4 +15,16 @@ bool TQzApplication::notify(QObject *receiver, QEvent *event)
         QzMessageDlg(QString::fromLocal8Bit(e.what()), mtError, mbOK);
     }
     return false;
+}
+
+bool QzLoadQtTranslations(QCoreApplication &app)
+{
+    auto *qt = new QTranslator(&app);
+    if (!qt->load(QLocale(QLocale::Italian), QStringLiteral("qtbase"), QStringLiteral("_"),
+                  QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete qt;
+        return false;
+    }
+    app.installTranslator(qt);
+    return true;
 }

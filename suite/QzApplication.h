@@ -9,3 +9,7 @@ public:
     TQzApplication(int &argc, char **argv) : QApplication(argc, argv) {}
     bool notify(QObject *receiver, QEvent *event) override;
 };
+
+// Loads Qt's own Italian texts (standard buttons, file dialogs, context menus); false when
+// the translation files are not installed.
+bool QzLoadQtTranslations(QCoreApplication &app);

@@ -4,8 +4,9 @@
 #include <functional>
 #include "suite/QzDBEdits.h"
 
-// Date edit bound to a date field, typed as "dd/MM/yyyy" (four-digit years); an empty
-// text is an empty date. A text that is no date fails the validation.
+// Date edit bound to a date field, typed as "gg/mm/aaaa" (four-digit years; "1/9/2024" is
+// taken too) or picked from the calendar of its button; an empty text is an empty date.
+// A text that is no date fails the validation with the field's name and the format.
 class TQzDBDateEdit : public QLineEdit, public QzDBControl
 {
     Q_OBJECT
@@ -23,7 +24,12 @@ public:
     QString Validate() override;
     QWidget *Widget() override { return this; }
 
+    bool IsBlank() override { return IsEmpty(); }
     static QString Format() { return QStringLiteral("dd/MM/yyyy"); }
+    // Opens the calendar under the edit (only while the field can be edited).
+    void ShowCalendar();
+    // The field as the messages name it ("Data di inizio validità").
+    QString DateCaption();
 
 protected:
     void LoadFromField() override;

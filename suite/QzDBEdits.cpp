@@ -5,10 +5,17 @@
 #include "suite/QzSearch.h"
 #include "suite/QzSearchForm.h"
 #include "suite/QzSql.h"
+#include <QAbstractButton>
 #include <QDoubleValidator>
+#include <QFormLayout>
+#include <QLabel>
 #include <QHBoxLayout>
 #include <QIntValidator>
 #include <QKeyEvent>
+#include <QHeaderView>
+#include <QScreen>
+#include <QStyle>
+#include <QTableView>
 #include <QToolButton>
 #include <memory>
 
@@ -61,6 +68,41 @@ void QzDBControl::UpdateEnabled()
     Widget()->setEnabled(editing && !m_readOnlyAlways);
 }
 
+QString QzDBControl::Caption()
+{
+    if (!m_caption.isEmpty())
+        return m_caption;
+    // the label of the form row that holds the control (or the row's first widget)
+    QWidget *w = Widget();
+    for (QWidget *p = w; p && p->parentWidget(); p = p->parentWidget()) {
+        const auto forms = p->parentWidget()->findChildren<QFormLayout *>();
+        for (QFormLayout *form : forms) {
+            QWidget *label = form->labelForField(p);
+            if (auto *l = qobject_cast<QLabel *>(label)) {
+                QString t = l->text();
+                t.remove(QLatin1Char('&'));
+                t = t.trimmed();
+                while (t.endsWith(QLatin1Char(':')))
+                    t.chop(1);
+                if (!t.trimmed().isEmpty())
+                    return t.trimmed();
+            }
+        }
+        if (p->parentWidget()->inherits("QTabWidget") || p->parentWidget()->isWindow())
+            break;
+    }
+    if (auto *b = qobject_cast<QAbstractButton *>(w))
+        return b->text().remove(QLatin1Char('&'));
+    return m_field;
+}
+
+QString QzDBControl::CheckValue()
+{
+    if (m_required && IsBlank())
+        return QStringLiteral("Il campo \"%1\" è obbligatorio: inserirlo prima di salvare.").arg(Caption());
+    return Validate();
+}
+
 QList<QzDBControl *> QzDBControls(QWidget *root)
 {
     QList<QzDBControl *> out;
@@ -87,12 +129,16 @@ TQzDBEdit::TQzDBEdit(QWidget *parent) : QLineEdit(parent)
 void TQzDBEdit::SetKind(Kind k)
 {
     m_kind = k;
-    if (k == ekInteger)
+    if (k == ekInteger) {
         setValidator(new QIntValidator(this));
-    else if (k == ekFloat)
-        setValidator(new QDoubleValidator(this));
-    else
+    } else if (k == ekFloat) {
+        // no exponent: a letter is never part of a number here
+        auto *v = new QDoubleValidator(this);
+        v->setNotation(QDoubleValidator::StandardNotation);
+        setValidator(v);
+    } else {
         setValidator(nullptr);
+    }
 }
 
 QVariant TQzDBEdit::TextValue() const
@@ -258,9 +304,31 @@ bool TQzDBLookupEdit::OpenSearch(const QString &typed)
     }
     dlg.SetSearchText(typed);
     emit ShowSearchForm(this, &dlg);
+    FitSearchWidth(&dlg);
     if (dlg.exec() != QDialog::Accepted)
         return false;
     return SetKeyValue(dlg.SelectedKey());
+}
+
+void TQzDBLookupEdit::FitSearchWidth(TfmQzSearch *dialog)
+{
+    // the dialog is at least as wide as its visible columns' captions and texts
+    QTableView *grid = dialog ? dialog->grSearch : nullptr;
+    if (!grid || !grid->model())
+        return;
+    int needed = grid->verticalHeader()->isVisible() ? grid->verticalHeader()->width() : 0;
+    for (int c = 0; c < grid->model()->columnCount(); ++c) {
+        if (grid->isColumnHidden(c))
+            continue;
+        grid->resizeColumnToContents(c);
+        grid->setColumnWidth(c, qMin(grid->columnWidth(c), 500));
+        needed += grid->columnWidth(c);
+    }
+    needed += grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 2 * grid->frameWidth() + 40;
+    if (QScreen *screen = dialog->screen())
+        needed = qMin(needed, screen->availableGeometry().width() - 40);
+    if (dialog->width() < needed)
+        dialog->resize(needed, dialog->height());
 }
 
 bool TQzDBLookupEdit::eventFilter(QObject *o, QEvent *e)

@@ -29,6 +29,17 @@ public:
 
     // Runs the validation; an empty text means valid.
     virtual QString Validate() { return QString(); }
+
+    // A required field may not be left empty when the row is saved.
+    void SetRequired(bool r) { m_required = r; }
+    bool Required() const { return m_required; }
+    // What the messages call the field: the caption set here, else the label of its form row.
+    void SetCaption(const QString &c) { m_caption = c; }
+    QString Caption();
+    // Whether the control holds no value (nothing typed, nothing chosen).
+    virtual bool IsBlank() { return isBlankValue(FieldValue()); }
+    // The required check and then the validation: an empty text means valid.
+    QString CheckValue();
     virtual QWidget *Widget() = 0;
 
     // The field's value in the dataset (null when there is no current row).
@@ -43,10 +54,14 @@ protected:
     bool m_loading = false;
     bool m_writing = false;
 
+    static bool isBlankValue(const QVariant &v) { return v.isNull() || v.toString().trimmed().isEmpty(); }
+
 private:
     QPointer<TQzDataSource> m_src;
     QString m_field;
+    QString m_caption;
     bool m_readOnlyAlways = false;
+    bool m_required = false;
 };
 
 // Validating edit bound to a field: text, integer or decimal.
@@ -67,6 +82,7 @@ public:
     std::function<QString(TQzDBEdit *sender, const QString &text)> OnValidate;
     QString Validate() override { return OnValidate ? OnValidate(this, text()) : QString(); }
     QWidget *Widget() override { return this; }
+    bool IsBlank() override { return text().trimmed().isEmpty(); }
 
 protected:
     void LoadFromField() override;
@@ -123,6 +139,8 @@ public:
     bool OpenSearch(const QString &typed = QString());
     // Makes the search dialog when a lookup needs its own kind (default: the suite's).
     std::function<TfmQzSearch *(QWidget *parent, const QSqlDatabase &db)> SearchFormFactory;
+    // Widens the search dialog to the captions and texts of its visible columns.
+    static void FitSearchWidth(TfmQzSearch *dialog);
 
     std::function<QString(TQzDBLookupEdit *sender)> OnValidate;
     QString Validate() override { return OnValidate ? OnValidate(this) : QString(); }

@@ -1,12 +1,17 @@
 #include "suite/QzDBGrid.h"
+#include "suite/QzCaptions.h"
 #include "suite/QzDBEdits.h"
+#include "suite/QzToolBarFit.h"
 #include "suite/QzError.h"
+#include "suite/QzImages.h"
 #include "suite/QzMessageDlg.h"
 #include <QAction>
+#include <QIcon>
 #include <QFormLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QSortFilterProxyModel>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTableView>
 #include <QToolBar>
@@ -47,6 +52,7 @@ TfrQzDBROGrid::TfrQzDBROGrid(QWidget *parent) : QWidget(parent)
     layout->setContentsMargins(0, 0, 0, 0);
     tbMain = new QToolBar(this);
     tbMain->setObjectName(QStringLiteral("tbMain"));
+    QzFitToolBar(tbMain);
     layout->addWidget(tbMain);
 
     pcMain = new QTabWidget(this);
@@ -78,16 +84,18 @@ TfrQzDBROGrid::TfrQzDBROGrid(QWidget *parent) : QWidget(parent)
     m_proxy = new QzSortProxy(this);
     m_proxy->setDynamicSortFilter(true);
 
-    xacRefresh = new QAction(QStringLiteral("Aggiorna"), this);
+    xacRefresh = new QAction(QzThemeIcon(QStringLiteral("view-refresh"), QStringLiteral("AGGIORNA")),
+                             QStringLiteral("Aggiorna"), this);
     xacRefresh->setObjectName(QStringLiteral("xacRefresh"));
     xacRefresh->setShortcut(QKeySequence(Qt::Key_F5));
     connect(xacRefresh, &QAction::triggered, this, [this]() {
-        Guarded([this]() {
-            if (QzQueryCollection *ds = DataSet()) {
-                if (ds->state() != QzQueryCollection::dsBrowse)
-                    ds->Cancel();
-                ds->Active() ? ds->Refresh() : ds->Open();
-            }
+        QzQueryCollection *ds = DataSet();
+        if (!ds || (ds->state() != QzQueryCollection::dsBrowse && !ConfirmLeave()))
+            return;
+        Guarded([ds]() {
+            if (ds->state() != QzQueryCollection::dsBrowse)
+                ds->Cancel();
+            ds->Active() ? ds->Refresh() : ds->Open();
         });
     });
 
@@ -125,6 +133,11 @@ void TfrQzDBROGrid::SetDataSet(QzQueryCollection *dataset)
         m_model->SetFormatter(m_formatter);
     m_proxy->setSourceModel(m_model);
     grFrame->setModel(m_proxy);
+    if (m_model)
+        connect(m_model, &QAbstractItemModel::modelReset, this, [this]() {
+            if (!m_fitted)
+                FitColumns();
+        });
     disconnect(m_selConn);
     m_selConn = connect(grFrame->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex &current) {
@@ -132,12 +145,22 @@ void TfrQzDBROGrid::SetDataSet(QzQueryCollection *dataset)
                     return;
                 QzQueryCollection *ds = DataSet();
                 const int row = DatasetRow(current.row());
-                if (ds->state() != QzQueryCollection::dsBrowse) {
-                    selectCurrent();   // the row being edited stays current
+                if (row == ds->RecNo() && ds->state() == QzQueryCollection::dsBrowse)
                     return;
-                }
-                if (row != ds->RecNo())
-                    ds->SetRecNo(row);
+                // the row being edited stays current until its changes are saved or dropped
+                selectCurrent();
+                const QVariant key = ds->KeyField().isEmpty() ? QVariant() : ds->Value(row, ds->KeyField());
+                if (ds->state() != QzQueryCollection::dsBrowse && !ConfirmLeave())
+                    return;
+                // frames of the same window that follow this row lose their pending rows too
+                QWidget *host = this;
+                while (host->parentWidget() && !host->isWindow() && !host->inherits("TfmQzChildDB"))
+                    host = host->parentWidget();
+                if (!TfrQzDBRWGrid::ConfirmLeaveAll(host, this))
+                    return;
+                if (!key.isNull() && ds->Locate(ds->KeyField(), key))
+                    return;
+                goToRow(row);
             });
     applyColumns();
     // the controls of the detail page follow this frame's data source
@@ -147,6 +170,13 @@ void TfrQzDBROGrid::SetDataSet(QzQueryCollection *dataset)
     selectCurrent();
     UpdateActions();
     DataChange();
+}
+
+void TfrQzDBROGrid::goToRow(int datasetRow)
+{
+    QzQueryCollection *ds = DataSet();
+    if (ds && datasetRow >= 0 && datasetRow < ds->RecordCount() && datasetRow != ds->RecNo())
+        ds->SetRecNo(datasetRow);
 }
 
 void TfrQzDBROGrid::SetColumns(const QList<Column> &columns)
@@ -166,12 +196,40 @@ void TfrQzDBROGrid::applyColumns()
     static_cast<QzSortProxy *>(m_proxy)->sortFields = sorts;
     if (!m_model)
         return;
+    // a visible column the list gives no caption shows the usual one of its field
+    for (int i = 0; i < titles.size(); ++i)
+        if (titles.at(i).isEmpty() && m_columns.at(i).visible)
+            titles[i] = QzFieldCaption(fields.at(i));
     m_model->SetColumns(fields, titles);
     for (int i = 0; i < m_columns.size(); ++i) {
         grFrame->setColumnHidden(i, !m_columns.at(i).visible);
         if (m_columns.at(i).width > 0)
             grFrame->setColumnWidth(i, m_columns.at(i).width);
     }
+    m_fitted = false;
+    FitColumns();
+}
+
+void TfrQzDBROGrid::FitColumns()
+{
+    if (!m_model)
+        return;
+    QHeaderView *h = grFrame->horizontalHeader();
+    const int widest = 350;
+    for (int i = 0; i < m_model->columnCount(); ++i) {
+        if (grFrame->isColumnHidden(i))
+            continue;
+        const int given = m_columns.value(i).width;
+        // room for the caption and the sort arrow
+        const int caption = h->sectionSizeHint(i) + h->style()->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, h);
+        int w = given;
+        if (w <= 0) {
+            grFrame->resizeColumnToContents(i);
+            w = qMin(widest, grFrame->columnWidth(i));
+        }
+        grFrame->setColumnWidth(i, qMax(w, caption));
+    }
+    m_fitted = m_model->rowCount() > 0;
 }
 
 void TfrQzDBROGrid::SetFormatter(QzItemModel::Formatter f)
@@ -252,7 +310,14 @@ bool TfrQzDBROGrid::Guarded(const std::function<void()> &step)
 TfrQzDBRWGrid::TfrQzDBRWGrid(QWidget *parent) : TfrQzDBROGrid(parent)
 {
     auto make = [this](const char *name, const QString &text, const QKeySequence &key, void (TfrQzDBRWGrid::*slot)()) {
-        auto *a = new QAction(text, this);
+        static const QHash<QString, QString> themes = {
+            {QStringLiteral("xacInsert"), QStringLiteral("document-new")},
+            {QStringLiteral("xacEdit"), QStringLiteral("document-edit")},
+            {QStringLiteral("xacDelete"), QStringLiteral("edit-delete")},
+            {QStringLiteral("xacPost"), QStringLiteral("document-save")},
+            {QStringLiteral("xacCancel"), QStringLiteral("dialog-cancel")},
+        };
+        auto *a = new QAction(QzThemeIcon(themes.value(QString::fromLatin1(name)), text), text, this);
         a->setObjectName(QString::fromLatin1(name));
         if (!key.isEmpty())
             a->setShortcut(key);
@@ -294,7 +359,7 @@ bool TfrQzDBRWGrid::ValidateDetail()
     for (QzDBControl *c : QzDBControls(tsDetail)) {
         if (c->DataSource() != xdsMain || c->ReadOnlyAlways())
             continue;
-        const QString msg = c->Validate();
+        const QString msg = c->CheckValue();
         if (!msg.isEmpty()) {
             ShowDetailPage();
             c->Widget()->setFocus();
@@ -344,18 +409,56 @@ void TfrQzDBRWGrid::doDelete()
 
 void TfrQzDBRWGrid::doPost()
 {
+    Save();
+}
+
+bool TfrQzDBRWGrid::Save()
+{
     QzQueryCollection *ds = DataSet();
     if (!ds || ds->state() == QzQueryCollection::dsBrowse)
-        return;
+        return true;
     bool valid = false;
     // validators may read the database: their errors are shown like the post's
     if (!Guarded([this, &valid]() { valid = ValidateDetail(); }) || !valid)
-        return;
-    Guarded([this, ds]() {
+        return false;
+    return Guarded([this, ds]() {
         ds->Post();
         if (m_refreshAfterPost)
             ds->Refresh();
-    });
+    }) && ds->state() == QzQueryCollection::dsBrowse;
+}
+
+bool TfrQzDBRWGrid::ConfirmLeave()
+{
+    QzQueryCollection *ds = DataSet();
+    if (!ds || ds->state() == QzQueryCollection::dsBrowse)
+        return true;
+    switch (QzMessageDlg(QStringLiteral("Salvare le modifiche?"), mtConfirmation, mbYesNoCancel, 0, mbYes)) {
+    case mrYes:
+        return Save();
+    case mrNo:
+        ds->Cancel();
+        return true;
+    default:
+        ShowDetailPage();
+        return false;
+    }
+}
+
+bool TfrQzDBRWGrid::ConfirmLeaveAll(QWidget *root, TfrQzDBROGrid *skip)
+{
+    if (!root)
+        return true;
+    QList<TfrQzDBRWGrid *> frames = root->findChildren<TfrQzDBRWGrid *>();
+    if (auto *self = qobject_cast<TfrQzDBRWGrid *>(root))
+        frames.prepend(self);
+    for (TfrQzDBRWGrid *f : frames) {
+        if (f == skip || !f->DataSet() || f->DataSet()->state() == QzQueryCollection::dsBrowse)
+            continue;
+        if (!f->ConfirmLeave())
+            return false;
+    }
+    return true;
 }
 
 void TfrQzDBRWGrid::doCancel()

@@ -60,6 +60,12 @@ public:
     void ShowGridPage();
     void ShowDetailPage();
 
+    // Before the row being inserted or edited is left: true when the frame may go on (the
+    // read-only frame never edits, so it keeps the row).
+    virtual bool ConfirmLeave() { return false; }
+    // Widths that fit each visible column's caption and values (a column's own width is a minimum).
+    void FitColumns();
+
 protected:
     virtual void UpdateActions();
     // Called whenever the current row or its values change (after the controls are refreshed).
@@ -70,6 +76,8 @@ protected:
 private:
     void selectCurrent();
     void applyColumns();
+    void goToRow(int datasetRow);
+    bool m_fitted = false;
 
     QSortFilterProxyModel *m_proxy = nullptr;
     QPointer<QzItemModel> m_model;
@@ -101,6 +109,14 @@ public:
     bool ValidateDetail();
     // Re-reads the dataset after each post, so columns joined from other tables follow the new values.
     void SetRefreshAfterPost(bool on) { m_refreshAfterPost = on; }
+    // Validates and posts the row being inserted or edited; true when it was saved (or nothing was pending).
+    bool Save();
+    // While a row is being inserted or edited: "Salvare le modifiche?" Yes saves, No discards,
+    // Cancel stays. True when the frame may go on.
+    bool ConfirmLeave() override;
+    // Asks every read and write frame under root that has a pending row (except skip); false
+    // as soon as one must stay.
+    static bool ConfirmLeaveAll(QWidget *root, TfrQzDBROGrid *skip = nullptr);
 
 protected:
     void UpdateActions() override;

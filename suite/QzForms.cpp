@@ -1,9 +1,20 @@
 #include "suite/QzForms.h"
+#include "suite/QzDBGrid.h"
+#include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 TfmQzChildDB::TfmQzChildDB(QWidget *parent) : QWidget(parent) {}
+
+void TfmQzChildDB::closeEvent(QCloseEvent *e)
+{
+    if (!TfrQzDBRWGrid::ConfirmLeaveAll(this)) {
+        e->ignore();
+        return;
+    }
+    QWidget::closeEvent(e);
+}
 
 TfmQzDialog::TfmQzDialog(QWidget *parent) : QDialog(parent) {}
 

@@ -16,6 +16,11 @@ public:
     bool OpenMaximized() const { return m_maximized; }
     void SetOpenMaximized(bool m) { m_maximized = m; }
 
+protected:
+    // A row still being inserted or edited in one of the window's frames is asked about
+    // first; the window stays open when the user cancels.
+    void closeEvent(QCloseEvent *e) override;
+
 private:
     int m_helpContext = 0;
     bool m_maximized = true;

@@ -1,5 +1,9 @@
 #include "suite/QzImages.h"
+#include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
+#include <QHash>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
@@ -53,6 +57,52 @@ QIcon QzNamedIcon(const QString &name, int size)
     p.drawText(QRect(0, 0, size, size), Qt::AlignCenter, markOf(name));
     p.end();
     return QIcon(pm);
+}
+
+QIcon QzThemeIcon(const QString &themeName, const QString &fallbackName)
+{
+    static const bool themed = []() {
+        const QString current = QIcon::themeName();
+        if (current.isEmpty() || current == QLatin1String("hicolor"))
+            QIcon::setThemeName(QStringLiteral("breeze"));
+        return true;
+    }();
+    Q_UNUSED(themed);
+    if (themeName.isEmpty())
+        return QzNamedIcon(fallbackName);
+    // the theme's largest drawing of the name, as a scalable picture: a theme lists its
+    // sizes as fixed folders, and a fixed icon is never drawn larger than its folder
+    static QHash<QString, QString> files;
+    if (!files.contains(themeName)) {
+        QString best;
+        int bestSize = 0;
+        for (const QString &base : QIcon::themeSearchPaths()) {
+            QDirIterator it(base + QLatin1Char('/') + QIcon::themeName(), {themeName + QStringLiteral(".svg")},
+                            QDir::Files, QDirIterator::Subdirectories);
+            while (it.hasNext()) {
+                const QString f = it.next();
+                const int size = QFileInfo(f).dir().dirName().toInt();
+                if (size > bestSize) {
+                    bestSize = size;
+                    best = f;
+                }
+            }
+        }
+        files.insert(themeName, best);
+    }
+    const QString file = files.value(themeName);
+    if (!file.isEmpty()) {
+        const QIcon icon(file);
+        if (!icon.pixmap(16).isNull())
+            return icon;
+    }
+    return QIcon::fromTheme(themeName, QzNamedIcon(fallbackName));
+}
+
+void TQzImageList::AddThemeImage(const QString &name, const QString &themeName)
+{
+    m_names << name;
+    m_icons << QzThemeIcon(themeName, name);
 }
 
 void TQzImageList::LoadDefaultImages(const QStringList &names, int)

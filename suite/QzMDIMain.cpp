@@ -5,7 +5,12 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMenu>
+#include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QScreen>
+#include <QSettings>
+#include <QShowEvent>
+#include "suite/QzPaths.h"
 #include <QSplitter>
 #include <QStatusBar>
 
@@ -91,6 +96,7 @@ void TfmQzMDIMain::FormClose()
 void TfmQzMDIMain::GhostAction()
 {
     ++m_ghostRuns;
+    setWindowState(windowState() | Qt::WindowMaximized);
     spOLBar->setSizes({215, qMax(400, width() - 215)});
     if (mxOLBar->count() > 0)
         mxOLBar->SetActiveHeader(0);
@@ -105,6 +111,59 @@ bool TfmQzMDIMain::event(QEvent *e)
 
 void TfmQzMDIMain::closeEvent(QCloseEvent *e)
 {
+    if (mdiArea) {
+        mdiArea->closeAllSubWindows();
+        const auto subs = mdiArea->subWindowList();
+        for (QMdiSubWindow *sub : subs)
+            if (sub->isVisible()) {
+                e->ignore();
+                return;
+            }
+    }
+    SaveLayout();
     FormClose();
     QMainWindow::closeEvent(e);
+}
+
+QString TfmQzMDIMain::LayoutFile()
+{
+    return QzPaths::ConfigDir() + QStringLiteral("talmero-finestra.ini");
+}
+
+void TfmQzMDIMain::SaveLayout()
+{
+    if (!m_layoutRestored)
+        return;   // never shown: nothing worth keeping
+    QzPaths::EnsureDir(QzPaths::ConfigDir());
+    QSettings s(LayoutFile(), QSettings::IniFormat);
+    s.beginGroup(objectName());
+    s.setValue(QStringLiteral("Geometry"), saveGeometry());
+    s.setValue(QStringLiteral("Splitter"), spOLBar->saveState());
+    s.endGroup();
+}
+
+bool TfmQzMDIMain::RestoreLayout()
+{
+    m_layoutRestored = true;
+    QSettings s(LayoutFile(), QSettings::IniFormat);
+    s.beginGroup(objectName());
+    const QByteArray geometry = s.value(QStringLiteral("Geometry")).toByteArray();
+    const QByteArray splitter = s.value(QStringLiteral("Splitter")).toByteArray();
+    s.endGroup();
+    if (!splitter.isEmpty())
+        spOLBar->restoreState(splitter);
+    if (!geometry.isEmpty() && restoreGeometry(geometry))
+        return true;
+    // the whole screen also where no window manager maximises
+    if (QScreen *screen = this->screen())
+        setGeometry(screen->availableGeometry());
+    setWindowState(windowState() | Qt::WindowMaximized);
+    return false;
+}
+
+void TfmQzMDIMain::showEvent(QShowEvent *e)
+{
+    if (!m_layoutRestored && !e->spontaneous())
+        RestoreLayout();
+    QMainWindow::showEvent(e);
 }

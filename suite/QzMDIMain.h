@@ -66,11 +66,21 @@ public:
 
     QAction *AddMenuAction(const QString &name, const QString &caption, QMenu *menu);
 
+    // The file that keeps the window's size, position and navigation bar width.
+    static QString LayoutFile();
+    void SaveLayout();
+    // The layout kept from the last session, or maximised when there is none; false then.
+    bool RestoreLayout();
+
 protected:
     bool event(QEvent *e) override;
+    void showEvent(QShowEvent *e) override;
+    // Every MDI window is closed first; one that stays open (its changes not settled) keeps
+    // the program running.
     void closeEvent(QCloseEvent *e) override;
 
 private:
     QList<QLabel *> m_panels;
     int m_ghostRuns = 0;
+    bool m_layoutRestored = false;
 };

@@ -4,6 +4,7 @@
 #include "suite/QzTransaction.h"
 #include <QAction>
 #include <QToolBar>
+#include "suite/QzImages.h"
 
 TfrQzOrdGrid::TfrQzOrdGrid(QWidget *parent) : TfrQzDBRWGrid(parent)
 {
@@ -18,7 +19,9 @@ TfrQzOrdGrid::TfrQzOrdGrid(QWidget *parent) : TfrQzDBRWGrid(parent)
     };
     tbMain->addSeparator();
     xacMoveUp = make("xacMoveUp", QStringLiteral("Sposta su"), QKeySequence(Qt::CTRL | Qt::Key_Up));
+    xacMoveUp->setIcon(QzThemeIcon(QStringLiteral("go-up"), QStringLiteral("SU")));
     xacMoveDown = make("xacMoveDown", QStringLiteral("Sposta giù"), QKeySequence(Qt::CTRL | Qt::Key_Down));
+    xacMoveDown->setIcon(QzThemeIcon(QStringLiteral("go-down"), QStringLiteral("GIU")));
     connect(xacMoveUp, &QAction::triggered, this, [this]() { MoveUp(); });
     connect(xacMoveDown, &QAction::triggered, this, [this]() { MoveDown(); });
     // runs after the base frame's delete: a removed row leaves no gap in the positions

@@ -790,8 +790,9 @@ private slots:
         QCOMPARE(lines.last(), QString("Record Inseriti: 1-  Record previsti: 1"));
         QCOMPARE(QFileInfo(path).size(), 0);
 
+        // the log folder is made when missing, so the log never lands beside the terminal files
         QzPaths::SetMainDirOverride(dir.path() + "/");
-        QVERIFY(QzPaths::EnsureDir(QzPaths::Resolve("VAR\\LOG\\ZET\\")));
+        QVERIFY(!QFileInfo::exists(QzPaths::Resolve("VAR\\LOG\\ZET\\")));
         w.acLog->trigger();
         const QStringList logs = QDir(QzPaths::Resolve("VAR\\LOG\\ZET\\")).entryList({"ZET*.LOG"});
         QCOMPARE(logs.size(), 1);

@@ -19,6 +19,7 @@
 #include "suite/QzParamsDialog.h"
 #include "suite/QzPaths.h"
 #include "tests/support/TestDb.h"
+#include "tests/support/TestFixtures.h"
 
 class CountingManager : public TQzParamManager
 {
@@ -49,17 +50,7 @@ class TestMainWindow : public QObject
     void start(const QVariant &dwg, const QVariant &ans)
     {
         prompter.clear();
-        ZetProgram::Initialize(app());
-        QzDbConfig cfg = TestDb::freshCopy();
-        {
-            QSqlDatabase db = TestDb::open(cfg, QStringLiteral("setup"));
-            xgvmGlobalVar()->SetDBConnection(QStringLiteral("setup"));
-            xgvmGlobalVar()->SetValue(QStringLiteral("QZUP_DwgId"), dwg);
-            xgvmGlobalVar()->SetValue(QStringLiteral("QZUP_AnsId"), ans);
-            xgvmGlobalVar()->SetDBConnection(QString());
-        }
-        TestDb::close(QStringLiteral("setup"));
-        dmZETConn->SetConfig(cfg);
+        StartTestProgram(app(), dwg, ans);
         opened = 0;
         connect(dmZETConn, &TdmQzConnection::connected, this, [this]() { ++opened; });
     }

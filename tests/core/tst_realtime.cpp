@@ -241,6 +241,21 @@ private slots:
                  QStringList({"101|1", "101|3", "101|1", "101|3", "109|1", "109|3"}));
     }
 
+    // The same failure for several people is told once, with the count.
+    void repeatedFailureToldOnce()
+    {
+        fixture();
+        recordCalls();
+        timetable(9);
+        for (int p = 0; p < 3; ++p) {
+            person(110 + p, QStringLiteral("Grigi %1").arg(p));
+            badge(1101 + 10 * p, 110 + p, QStringLiteral("10%1").arg(p + 1), QDate(2024, 1, 1));
+            assign(1100 + 10 * p, 110 + p, 9, QDate(2024, 2, 1));
+        }
+        RebuildRealTimeTable(db(), D);
+        QCOMPARE(m_prompter.texts(), QStringList{QStringLiteral("IMPOSSIBILE INSERIRE I TURNI PER TALMERO REAL-TIME\n(3 volte)")});
+    }
+
     // A timetable without weeks is refused with its message, not divided by; the rest goes on.
     void timetableWithoutWeeks()
     {
@@ -271,9 +286,10 @@ private slots:
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM TZRT_ZGREALTIME")), 0);
     }
 
-    // The rebuild is one transaction: another connection sees the previous rows until it
-    // ends, and a failure after the emptying reaches the caller with the previous rows kept.
-    void failureKeepsPreviousTable()
+    // The rebuild is one transaction, and its messages wait until it has ended: by the time
+    // the user is told, another connection already sees the rebuilt table; a failure of the
+    // message still reaches the caller.
+    void messagesAfterTheTransaction()
     {
         // every message is answered with a failure, after looking from another connection
         struct FailingPrompter : QzPrompter
@@ -306,9 +322,9 @@ private slots:
             thrown = true;
         }
         QVERIFY(thrown);
-        QVERIFY(!failing.seen.isEmpty());
-        QCOMPARE(failing.seen.first(), 1);
-        QCOMPARE(rows(), before);
+        QCOMPARE(failing.seen.size(), 1);
+        QCOMPARE(failing.seen.first(), count(QStringLiteral("SELECT COUNT(*) FROM TZRT_ZGREALTIME")));
+        QVERIFY(rows() != before);
     }
 
     // Without arguments: the server's date and the global connection.

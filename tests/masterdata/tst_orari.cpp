@@ -162,7 +162,7 @@ private slots:
         QTest::newRow("end before start") << "01/09/2024" << "31/08/2024" << "Data non valida";
         QTest::newRow("same day") << "01/09/2024" << "01/09/2024" << "";
         QTest::newRow("both empty") << "" << "" << "";
-        QTest::newRow("not a date") << "31/02/2024" << "" << "Data non valida";
+        QTest::newRow("not a date") << "31/02/2024" << "" << "Data di inizio validità non valida: usare gg/mm/aaaa";
     }
     void validity()
     {
@@ -171,6 +171,7 @@ private slots:
         QFETCH(QString, message);
         fo->xacInsert->trigger();
         fo->xdeSOROCOD->setText("X");
+        fo->xdeSORODESC->setText("Orario X");
         fo->xdeDStart->setText(start);
         fo->xdeDEnd->setText(end);
         QCOMPARE(fo->xdeDStart->Validate(), message);

@@ -66,6 +66,19 @@ private slots:
         QTest::newRow("not a number") << "1a" << false;
     }
     // The overtime threshold is 0..720 minutes; a refused one keeps the row in edit.
+    // Without overtime no threshold is asked for, and the list says the overtime is off.
+    void withoutOvertime()
+    {
+        fill("");
+        QVERIFY(!fr->chkStraordinario->isChecked());
+        m_prompter.clear();
+        fr->xacPost->trigger();
+        QCOMPARE(m_prompter.texts(), QStringList());
+        QCOMPARE(count("SELECT COUNT(*) FROM TPRFQUA WHERE LPRFQUASTRA = 0"), 1);
+        const int col = fr->Model()->Columns().indexOf(QStringLiteral("sSTRAORDINARIO"));
+        QCOMPARE(fr->Model()->index(0, col).data().toString(), QStringLiteral("DISABILITATO"));
+    }
+
     void threshold()
     {
         QFETCH(QString, text);
@@ -73,6 +86,8 @@ private slots:
         const QString msg = QStringLiteral("Straordinario non compreso tra 0 e 720 minuti(12 ore)");
         QCOMPARE(TfrZETPrfQua::xneMinStraValidate(text), valid ? QString() : msg);
         fill("0");
+        // the threshold is asked for only with overtime enabled
+        fr->chkStraordinario->setChecked(true);
         // the edit's own validator keeps letters out; the check still runs on the field's text
         fr->xneMinStra->setValidator(nullptr);
         fr->xneMinStra->setText(text);
@@ -115,11 +130,11 @@ private slots:
         fill("0");
         fr->chkStraordinario->setChecked(true);
         QCOMPARE(fr->lbStraordinario->text(), QStringLiteral("Sì"));
-        QVERIFY(!fr->chkNoDnMin->isHidden());
+        QVERIFY(fr->chkNoDnMin->isVisibleTo(fr->tsDetail));
         QVERIFY(fr->pnSaldoGiu->isHidden());
         fr->chkStraordinario->setChecked(false);
         QCOMPARE(fr->lbStraordinario->text(), QStringLiteral("No"));
-        QVERIFY(fr->chkNoDnMin->isHidden());
+        QVERIFY(!fr->chkNoDnMin->isVisibleTo(fr->tsDetail));
         QVERIFY(!fr->pnSaldoGiu->isHidden());
         fr->chk36ora->setChecked(true);
         QCOMPARE(fr->lb36ora->text(), QStringLiteral("Sì"));

@@ -235,7 +235,9 @@ private slots:
         QTest::addColumn<QVariant>("text");
         QTest::newRow("disabled") << QVariant(0) << QStringLiteral("0|-") << QVariant(QStringLiteral("DISABILITATO"));
         QTest::newRow("enabled") << QVariant(1) << QStringLiteral("1|30") << QVariant(QStringLiteral("ABILITATO"));
-        QTest::newRow("unset") << QVariant(QMetaType(QMetaType::Int)) << QStringLiteral("-|30") << QVariant();
+        // a profile that never set the flag has no overtime
+        QTest::newRow("unset") << QVariant(QMetaType(QMetaType::Int)) << QStringLiteral("-|30")
+                               << QVariant(QStringLiteral("DISABILITATO"));
     }
     void profiles()
     {

@@ -170,6 +170,8 @@ private slots:
 
     void dayProfile()
     {
+        // the assignment names a profile that exists
+        exec(QStringLiteral("INSERT INTO TPRFQUA (IPRFQUAID, SPRFCOD) VALUES (1, 'P1')"));
         exec(QStringLiteral("INSERT INTO TANAPRFQUA (IANAPRFQUAID, IANAID, IPRFQUAID) VALUES (40, 1, 1)"));
         exec(QStringLiteral(
             "INSERT INTO TQPF_QUADPRFQUA (IQPFID, IANAID, DQPFDATE, IANAPRFQUAID, LPRFQUASTRA, IPRFQUAMINSTRA, "

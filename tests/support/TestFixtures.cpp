@@ -1,10 +1,28 @@
 #include "tests/support/TestFixtures.h"
 #include "core/ZETmConn.h"
+#include "core/ZetProgram.h"
+#include "suite/QzGlobalValues.h"
+#include <QApplication>
 #include "masterdata/ZETmOrari.h"
 #include "suite/QzClassRegistry.h"
 #include "suite/QzConnection.h"
 #include "suite/QzSql.h"
 #include "tests/support/TestDb.h"
+
+void StartTestProgram(QApplication &app, const QVariant &institution, const QVariant &schoolYear)
+{
+    ZetProgram::Initialize(app);
+    QzDbConfig cfg = TestDb::freshCopy();
+    {
+        QSqlDatabase db = TestDb::open(cfg, QStringLiteral("setup"));
+        xgvmGlobalVar()->SetDBConnection(QStringLiteral("setup"));
+        xgvmGlobalVar()->SetValue(QStringLiteral("QZUP_DwgId"), institution);
+        xgvmGlobalVar()->SetValue(QStringLiteral("QZUP_AnsId"), schoolYear);
+        xgvmGlobalVar()->SetDBConnection(QString());
+    }
+    TestDb::close(QStringLiteral("setup"));
+    dmZETConn->SetConfig(cfg);
+}
 
 TMasterDataFixture::~TMasterDataFixture() { tearDown(); }
 

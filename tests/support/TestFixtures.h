@@ -5,7 +5,13 @@
 #include <memory>
 #include "suite/QzMessageDlg.h"
 
+class QApplication;
+class QVariant;
 class TdmZETConn;
+
+// The whole program block on a fresh database copy with the given institution and school
+// year, its connection not yet opened (the main window's first activation opens it).
+void StartTestProgram(QApplication &app, const QVariant &institution, const QVariant &schoolYear);
 
 // Shared set-up of the master-data tests, used as a second base of the test class: the
 // connection module on a fresh database (the global connection), the timetable data module
