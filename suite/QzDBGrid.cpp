@@ -318,6 +318,7 @@ void TfrQzDBRWGrid::doInsert()
         const auto controls = QzDBControls(tsDetail);
         for (QzDBControl *c : controls)
             if (c->Widget()->isEnabled()) { c->Widget()->setFocus(); break; }
+        AfterInsert();
     }
 }
 
@@ -326,8 +327,10 @@ void TfrQzDBRWGrid::doEdit()
     QzQueryCollection *ds = DataSet();
     if (!ds || !xacEdit->isEnabled())
         return;
-    if (Guarded([ds]() { ds->Edit(); }))
+    if (Guarded([ds]() { ds->Edit(); })) {
         ShowDetailPage();
+        AfterEdit();
+    }
 }
 
 void TfrQzDBRWGrid::doDelete()
@@ -337,7 +340,9 @@ void TfrQzDBRWGrid::doDelete()
         return;
     if (QzMessageDlg(QStringLiteral("Eliminare il record selezionato?"), mtConfirmation, mbYesNo, 0, mbNo) != mrYes)
         return;
-    Guarded([ds]() { ds->Delete(); });
+    bool deleted = false;
+    if (Guarded([ds, &deleted]() { deleted = ds->Delete(); }) && deleted)
+        AfterDelete();
 }
 
 void TfrQzDBRWGrid::doPost()
@@ -349,11 +354,12 @@ void TfrQzDBRWGrid::doPost()
     // validators may read the database: their errors are shown like the post's
     if (!Guarded([this, &valid]() { valid = ValidateDetail(); }) || !valid)
         return;
-    Guarded([this, ds]() {
-        ds->Post();
-        if (m_refreshAfterPost)
-            ds->Refresh();
-    });
+    if (Guarded([this, ds]() {
+            ds->Post();
+            if (m_refreshAfterPost)
+                ds->Refresh();
+        }))
+        AfterPost();
 }
 
 void TfrQzDBRWGrid::doCancel()
