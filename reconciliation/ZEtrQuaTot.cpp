@@ -84,7 +84,8 @@ TfrZetQuaTot::TfrZetQuaTot(QWidget *parent) : QWidget(parent)
     vleTsa->setObjectName(QStringLiteral("vleTsa"));
     vleTsa->setHorizontalHeaderLabels({QStringLiteral("Descrizione"), QStringLiteral("Valore")});
     vleTsa->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
-    vleTsa->horizontalHeader()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+    vleTsa->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Fixed);
+    vleTsa->setColumnWidth(1, 110);
     vleTsa->verticalHeader()->hide();
     vleTsa->setSelectionBehavior(QAbstractItemView::SelectRows);
     vleTsa->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed

@@ -93,6 +93,8 @@ TfrZetQuaTur::TfrZetQuaTur(QWidget *parent) : TfrQzDBRWGrid(parent)
     lbManualMod->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
     form->addRow(lbManualMod);
 
+    for (TQzDBLookupEdit *l : {xdblTsaTs, xdblFlesIn, xdlblFlesOut})
+        l->setMaximumWidth(400);
     for (TQzDBLookupEdit *l : {xdblTsaTs, xdblIn, xdblOut, xdblFlesIn, xdlblFlesOut, xdblDurata, xdlPausaDopoOre})
         connect(l, &TQzDBLookupEdit::ShowSearchForm, this, &TfrZetQuaTur::SetupTurSearchColumns);
     for (TQzDBLookupEdit *l : {xdblIn, xdblOut})

@@ -42,6 +42,7 @@ TfrZetQuaGiu::TfrZetQuaGiu(QWidget *parent) : TfrQzDBRWGrid(parent)
         "LEFT JOIN ttgs_tipogest tgs ON (tgs.ITGSID = tsa.ITGSID) "
         "WHERE ##WHERE## ORDER BY tsa.ITSACOD, tsa.itgsid"),
         QStringLiteral("ITSAID"), QStringLiteral("STSASDESC"));
+    xdblTsa->setMaximumWidth(400);
     laTsa = label("laTsa", QStringLiteral("Tipologia di Servizio/Assenza"));
     form->addRow(laTsa, xdblTsa);
 

@@ -1,4 +1,5 @@
 #include "reconciliation/ZetrQuaPrfQua.h"
+#include "masterdata/ZETrPrfQua.h"
 #include "masterdata/ZetuFormParts.h"
 #include "reconciliation/ZetmQuadra.h"
 #include "suite/QzDBEdits.h"
@@ -107,15 +108,7 @@ void TfrZetQuaPrfQua::SetupPrfQuaSearchColumns(TQzDBLookupEdit *sender, TfmQzSea
     const QString f = sender->DataField().toUpper();
     if (f != QLatin1String("IPRFQUAMINSTRA") && f != QLatin1String("IPRFQUACSMIN") && f != QLatin1String("IPRFQUAPLUSNEG"))
         return;
-    dialog->setWindowTitle(QStringLiteral("Minuti"));
-    dialog->SetColumnVisible(0, false);
-    dialog->SetColumnSearchable(0, false);
-    dialog->SetColumnTitle(1, QStringLiteral("Minuti"));
-    dialog->SetColumnVisible(1, true);
-    dialog->SetColumnSearchable(1, true);
-    dialog->SetColumnVisible(2, false);
-    dialog->SetColumnSearchable(2, false);
-    dialog->SetFormWidth(200);
+    ZetMinutesSearchColumns(dialog);
 }
 
 void TfrZetQuaPrfQua::chkStraordinarioClick()

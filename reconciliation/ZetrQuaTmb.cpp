@@ -38,6 +38,7 @@ TfrZetQuaTmb::TfrZetQuaTmb(QWidget *parent) : TfrQzDBRWGrid(parent)
     cbVerso->setObjectName(QStringLiteral("cbVerso"));
     cbVerso->addItems({QStringLiteral("ENTRATA"), QStringLiteral("USCITA")});
     cbVerso->setCurrentIndex(0);
+    cbVerso->setMaximumWidth(160);
     auto *laVerso = new QLabel(QStringLiteral("Verso"), d);
     laVerso->setObjectName(QStringLiteral("laVerso"));
     form->addRow(laVerso, cbVerso);

@@ -32,6 +32,8 @@ TQzDBLookupEdit *ZetTimeLookup(const char *name, TQzDataSource *src, const QStri
     l->SetLookup(QString::fromLatin1(kZetTimeLookupSql), QStringLiteral("IOREMINID"),
                  QStringLiteral("SOREMINSDESC"), QStringLiteral("SOREMINSDESC"));
     l->SetTypingOpensSearch(true);
+    // a time needs no more room than its text
+    l->setMaximumWidth(160);
     return l;
 }
 
