@@ -34,12 +34,34 @@ class TestQuaDayTabs : public QObject, public TPreparedMonth
     // Closes the next modal dialog, telling whether it was a search.
     static void closeNextSearch(bool *opened)
     {
-        QTimer::singleShot(0, [opened]() {
+        QTimer::singleShot(0, qApp, [opened]() {
             if (auto *d = qobject_cast<TfmQzSearch *>(QApplication::activeModalWidget())) {
                 *opened = true;
                 d->reject();
             }
         });
+    }
+
+    // Opens the lookup's search, runs it with the typed text and answers the visible
+    // titles (caption first) and the number of rows found.
+    static QString searched(TQzDBLookupEdit *lookup, const QString &typed = QString())
+    {
+        QString out;
+        QObject scope;   // the answer is dropped when no search opened
+        QTimer::singleShot(0, &scope, [&out]() {
+            auto *d = qobject_cast<TfmQzSearch *>(QApplication::activeModalWidget());
+            if (!d)
+                return;
+            d->Search();
+            QStringList titles{d->windowTitle()};
+            for (int i = 0; i < d->ColumnCount(); ++i)
+                if (d->ColumnAt(i).visible)
+                    titles << d->ColumnAt(i).title;
+            out = titles.join(QLatin1Char('|')) + QStringLiteral(":%1").arg(d->RowCount());
+            d->reject();
+        });
+        lookup->OpenSearch(typed);
+        return out;
     }
 
 private slots:
@@ -90,6 +112,9 @@ private slots:
         // a shift to 15.00
         f.xacEdit->trigger();
         QVERIFY(QuadModified);
+        QCOMPARE(searched(f.xdblIn, QStringLiteral("14.5")), QStringLiteral("Ora Ingresso|Ora Ingresso:10"));
+        QCOMPARE(searched(f.xdblTsaTs), QStringLiteral("Tipo Turno|Codice|Tipo:3"));
+        QCOMPARE(searched(f.xdblFlesIn), QStringLiteral("Flessibilita'|Codice|Flessibilità Ingresso:1"));
         QVERIFY(f.xdblOut->SetKeyValue(900));
         QCOMPARE(f.xdblDurata->DisplayText(), QStringLiteral("07.00"));
         f.xacPost->trigger();
@@ -301,6 +326,10 @@ private slots:
 
         // A leave from 00.00 to 02.00: the range starts at minute 0, not at none.
         f.xacInsert->trigger();
+        QCOMPARE(searched(f.xdblTsa, QStringLiteral("PERM")),
+                 QStringLiteral("Tipologia di Servizio/Assenza|Codice|Tipologia di Servizio/Assenza|Tipologia|"
+                                "Gestione in|Fittizia:1"));
+        QCOMPARE(searched(f.xdblGin, QStringLiteral("00.0")), QStringLiteral("Ore Minuti|Ore Minuti:10"));
         QVERIFY(f.xdblTsa->SetKeyValue(20));
         QVERIFY(f.xdblGin->SetKeyValue(0));
         QVERIFY(f.xdblGOut->SetKeyValue(120));
