@@ -190,6 +190,11 @@ void TfrZETPrfQua::SetupMinutesSearch(TQzDBLookupEdit *sender, TfmQzSearch *dial
     if (f != QLatin1String("IPRFQUAMINSTRA") && f != QLatin1String("IPRFQUACSMIN") && f != QLatin1String("IPRFQUAPLUSNEG")
         && f != QLatin1String("IPRFQUANRMIN36ORA"))
         return;
+    ZetMinutesSearchColumns(dialog);
+}
+
+void ZetMinutesSearchColumns(TfmQzSearch *dialog)
+{
     dialog->setWindowTitle(QStringLiteral("Minuti"));
     dialog->SetColumnVisible(0, false);
     dialog->SetColumnSearchable(0, false);

@@ -13,6 +13,9 @@ class TfmQzSearch;
 // Grid text of the profile list: "36a ora automatica" as "Sì"/"No", centred, the yes in red.
 QVariant PrfQuaFormatter(const QString &field, const QVariant &value, int role);
 
+// The minute list's search: caption and column "Minuti", in list order, 200 wide.
+void ZetMinutesSearchColumns(TfmQzSearch *dialog);
+
 // List and detail of the reconciliation profiles.
 class TfrZETPrfQua : public TfrQzDBRWGrid
 {

@@ -484,6 +484,46 @@ void TdmZetQuadra::SetTypedUseful(int useful)
               ignoring ? J.profileIgnoringMinutes : 0, Q, deducted);
 }
 
+// ---- Details of the current day ---------------------------------------------------------
+
+void TdmZetQuadra::OpenDayDetails()
+{
+    QDate D;
+    int P = 0, Q = 0;
+    currentDay(D, P, Q);
+    const QList<QzQueryCollection *> details{xqcQuaTrn, xqcQuaTmb, xqcQGiu, xqcQuaPrfQua};
+    for (QzQueryCollection *ds : details)
+        ds->Close();
+    if (!D.isValid())
+        return;
+    for (QzQueryCollection *ds : {xqcQuaTrn, xqcQuaTmb}) {
+        ds->SetParam(QStringLiteral("IANAID"), P);
+        ds->SetParam(QStringLiteral("DDATE"), D);
+    }
+    xqcQGiu->SetParam(QStringLiteral("IQUGID"), Q);
+    xqcQGiu->SetParam(QStringLiteral("DDATE"), D);
+    xqcQuaPrfQua->SetParam(QStringLiteral("IANAID"), P);
+    xqcQuaPrfQua->SetParam(QStringLiteral("DQPFDATE"), D);
+    for (QzQueryCollection *ds : details)
+        ds->Open();
+}
+
+void TdmZetQuadra::MarkManualIntervention(int itmbiuqid)
+{
+    if (itmbiuqid <= 0)
+        return;
+    QzQuery q(Connection(), QStringLiteral(
+        "UPDATE TTMBIUQ T SET DMODIFIED = CASE WHEN EXISTS (SELECT 1 FROM TTMB_TIMBRATURE R "
+        "WHERE R.IANABDGID = T.IANABDGID AND R.DTMBQDATA = T.DTMBQDATA "
+        "AND COALESCE(R.ITMBQORA, 0) = COALESCE(T.ITMBQORA, 0) "
+        "AND COALESCE(TRIM(R.STMBQVERSO), '') = COALESCE(TRIM(T.STMBQVERSO), '') "
+        "AND COALESCE(TRIM(R.STMBQCASUALCODE), '') = COALESCE(TRIM(T.STMBQCASUALCODE), '')) "
+        "THEN NULL ELSE COALESCE(T.DMODIFIED, CURRENT_TIMESTAMP) END "
+        "WHERE T.ITMBIUQID = :ITMBIUQID AND T.DDELETE IS NULL"));
+    q.bind(QStringLiteral("ITMBIUQID"), itmbiuqid);
+    q.exec();
+}
+
 // ---- Saving the grid ----------------------------------------------------------------------
 
 bool TdmZetQuadra::SalvaGriglia()

@@ -68,6 +68,14 @@ public:
     // write or commit throws and leaves nothing written.
     bool SalvaGriglia();
 
+    // Opens the shifts, clock-ins, justifications and profile copy of the current day row
+    // (closed when there is none).
+    void OpenDayDetails();
+    // Marks the reconciled clock-in as a manual intervention unless a terminal clock-in has
+    // its badge, date, time, direction and cause: then the mark is cleared. Only that live
+    // row is touched, and a mark it already carries keeps its stamp.
+    void MarkManualIntervention(int itmbiuqid);
+
     // The whole save of the period of xqcQuadra from the period totals.
     TZetSaveResult SaveQuadratura();
 

@@ -385,6 +385,7 @@ void TfrQzDBRWGrid::doInsert()
         const auto controls = QzDBControls(tsDetail);
         for (QzDBControl *c : controls)
             if (c->Widget()->isEnabled()) { c->Widget()->setFocus(); break; }
+        AfterInsert();
     }
 }
 
@@ -393,8 +394,10 @@ void TfrQzDBRWGrid::doEdit()
     QzQueryCollection *ds = DataSet();
     if (!ds || !xacEdit->isEnabled())
         return;
-    if (Guarded([ds]() { ds->Edit(); }))
+    if (Guarded([ds]() { ds->Edit(); })) {
         ShowDetailPage();
+        AfterEdit();
+    }
 }
 
 void TfrQzDBRWGrid::doDelete()
@@ -404,7 +407,9 @@ void TfrQzDBRWGrid::doDelete()
         return;
     if (QzMessageDlg(QStringLiteral("Eliminare il record selezionato?"), mtConfirmation, mbYesNo, 0, mbNo) != mrYes)
         return;
-    Guarded([ds]() { ds->Delete(); });
+    bool deleted = false;
+    if (Guarded([ds, &deleted]() { deleted = ds->Delete(); }) && deleted)
+        AfterDelete();
 }
 
 void TfrQzDBRWGrid::doPost()
@@ -421,11 +426,14 @@ bool TfrQzDBRWGrid::Save()
     // validators may read the database: their errors are shown like the post's
     if (!Guarded([this, &valid]() { valid = ValidateDetail(); }) || !valid)
         return false;
-    return Guarded([this, ds]() {
+    const bool saved = Guarded([this, ds]() {
         ds->Post();
         if (m_refreshAfterPost)
             ds->Refresh();
     }) && ds->state() == QzQueryCollection::dsBrowse;
+    if (saved)
+        AfterPost();
+    return saved;
 }
 
 bool TfrQzDBRWGrid::ConfirmLeave()

@@ -122,6 +122,11 @@ protected:
     void UpdateActions() override;
     // Checks beyond the controls' own before a post; return a message to refuse.
     virtual QString CheckBeforePost() { return QString(); }
+    // Called after the frame's own insert, edit, post or delete has succeeded.
+    virtual void AfterInsert() {}
+    virtual void AfterEdit() {}
+    virtual void AfterPost() {}
+    virtual void AfterDelete() {}
 
 private:
     void doInsert();
