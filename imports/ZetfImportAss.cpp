@@ -301,6 +301,7 @@ void TfmZetImportAss::runImport(bool &mappingLoaded)
     m_run->NoImp = ckNoImp->isChecked();
     m_run->Domenica = ckDomenica->isChecked();
     m_run->ComprNoTurno = chkComprNoTurno->isChecked();
+    m_run->ContinueLog(meImport->toPlainText().split(QLatin1Char('\n')));
     m_run->OnLine = [this](const QString &line) { meImport->appendPlainText(line); };
     m_run->OnAsk = [](const QString &text) {
         QApplication::setOverrideCursor(Qt::ArrowCursor);

@@ -49,6 +49,8 @@ public:
 
     const QStringList &Log() const { return m_log; }
     void AddLog(const QString &line);
+    // Lines already in the log before this run added any (not passed to OnLine).
+    void ContinueLog(const QStringList &lines) { m_log << lines; }
     QString LastLogLine() const { return m_log.isEmpty() ? QString() : m_log.last(); }
     static QString Separator() { return QString(130, QLatin1Char('=')); }
 
