@@ -1,5 +1,5 @@
 -- Tables of the sibling personnel module that the absence and holiday imports read. The
--- personnel module owns and writes them; a database of this module alone gets them empty.
+-- personnel module owns and writes them. A database of this module alone gets them empty.
 
 -- Absence types of the personnel module.
 CREATE TABLE TTAG_TIPIASSPER (
@@ -11,7 +11,7 @@ CREATE TABLE TTAG_TIPIASSPER (
   CONSTRAINT PK_TTAG_TIPIASSPER PRIMARY KEY (ITAGID)
 );
 
--- Absences of a person in category; no hours and minutes (null or 0) is a whole-day absence.
+-- Absences of a person in category. No hours and minutes (null or 0) is a whole-day absence.
 CREATE TABLE TASP_ASSENZEPER (
   IASPID INTEGER NOT NULL,
   IANACAGID INTEGER,
