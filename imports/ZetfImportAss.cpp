@@ -78,6 +78,8 @@ TfmZetImportAss::TfmZetImportAss(QWidget *parent) : TfmQzWizard(parent)
             auto *lb = new QLabel(label, tsImport);
             auto *ed = new TQzDBDateEdit(tsImport);
             ed->setObjectName(QString::fromLatin1(name));
+            // not bound to a dataset: always typed into
+            ed->setEnabled(true);
             ed->setPlaceholderText(QStringLiteral("gg/mm/aaaa"));
             ed->setMaximumWidth(110);
             lb->setBuddy(ed);

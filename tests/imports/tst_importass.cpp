@@ -512,6 +512,10 @@ private slots:
         QCOMPARE(w->Page(w->CurrentPage()), w->tsImport);
         QVERIFY(!w->buNext->isEnabled());
         QVERIFY(w->buLog->isEnabled());
+        // the period is typed
+        w->edDayFrom->clear();
+        QTest::keyClicks(w->edDayFrom, QStringLiteral("01/03/2024"));
+        QCOMPARE(w->edDayFrom->Date(), m(1));
         QCOMPARE(QApplication::focusWidget() == w->buImport || !w->isActiveWindow(), true);
         w->buPrior->click();
         QVERIFY(!w->buLog->isEnabled());
