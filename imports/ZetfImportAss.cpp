@@ -13,10 +13,7 @@
 #include "suite/QzPaths.h"
 #include <QAction>
 #include <QApplication>
-#include <QCalendarWidget>
 #include <QCheckBox>
-#include <QDialog>
-#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -28,7 +25,6 @@
 #include <QPushButton>
 #include <QSaveFile>
 #include <QTabWidget>
-#include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -83,14 +79,8 @@ TfmZetImportAss::TfmZetImportAss(QWidget *parent) : TfmQzWizard(parent)
             ed->setPlaceholderText(QStringLiteral("gg/mm/aaaa"));
             ed->setMaximumWidth(110);
             lb->setBuddy(ed);
-            auto *cal = new QToolButton(tsImport);
-            cal->setObjectName(QStringLiteral("bu") + ed->objectName() + QStringLiteral("Cal"));
-            cal->setText(QStringLiteral("..."));
-            cal->setToolTip(QStringLiteral("Scegli una data"));
-            connect(cal, &QToolButton::clicked, this, [this, ed]() { chooseDate(ed); });
             dates->addWidget(lb);
             dates->addWidget(ed);
-            dates->addWidget(cal);
             dates->addSpacing(16);
             return ed;
         };
@@ -204,28 +194,6 @@ void TfmZetImportAss::PageChanged(int index)
     pcMainChange();
     if (Page(index) == tsImport)
         buImport->setFocus();
-}
-
-void TfmZetImportAss::chooseDate(TQzDBDateEdit *edit)
-{
-    QDialog dlg(this);
-    dlg.setWindowTitle(QStringLiteral("Scegli una data"));
-    auto *cal = new QCalendarWidget(&dlg);
-    cal->setLocale(QLocale(QLocale::Italian, QLocale::Italy));
-    cal->setFirstDayOfWeek(Qt::Monday);
-    cal->setGridVisible(true);
-    if (edit->Date().isValid())
-        cal->setSelectedDate(edit->Date());
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dlg);
-    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Annulla"));
-    connect(buttons, &QDialogButtonBox::accepted, &dlg, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, &dlg, &QDialog::reject);
-    connect(cal, &QCalendarWidget::activated, &dlg, &QDialog::accept);
-    auto *l = new QVBoxLayout(&dlg);
-    l->addWidget(cal);
-    l->addWidget(buttons);
-    if (dlg.exec() == QDialog::Accepted)
-        edit->SetDate(cal->selectedDate());
 }
 
 QList<TZetImportAssPerson> TfmZetImportAss::chosenStaff() const

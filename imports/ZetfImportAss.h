@@ -69,7 +69,6 @@ private:
     void FormClose();
     void pcMainChange();
     void frZetDblSelectPer1lvRightChange();
-    void chooseDate(TQzDBDateEdit *edit);
     QList<TZetImportAssPerson> chosenStaff() const;
     void runImport(bool &mappingLoaded);
 

@@ -296,6 +296,33 @@ bool TZetImportAssRun::writeDay(int ianaid, const QDate &day, int itsaid, bool w
     return true;
 }
 
+int TZetImportAssRun::writePlan(int ianaid, const QList<Absence> &plan, int scope, bool holidayRules,
+                                const std::function<int(const Absence &, int)> &typeOf,
+                                const std::function<void()> &first)
+{
+    TQzTransaction tr(m_db);
+    if (!tr.StartTransaction())
+        throw QzError(QStringLiteral("impossibile avviare la transazione sul database"));
+    if (first)
+        first();
+    int written = 0;
+    for (const Absence &a : plan) {
+        if (a.days.isEmpty())
+            continue;
+        FillQuadra(ianaid, a.start, a.end, m_db);
+        const bool wholeDay = a.hours == 0 && a.minutes == 0;
+        int n = 1;
+        for (const QDate &d : a.days)
+            if (writeDay(ianaid, d, typeOf(a, n), wholeDay, a.hours * 60 + a.minutes, scope, holidayRules)) {
+                ++n;
+                ++written;
+            }
+    }
+    if (!tr.Commit())
+        throw QzError(QStringLiteral("salvataggio non riuscito: ") + m_db.lastError().text().trimmed());
+    return written;
+}
+
 // ---- absences ----------------------------------------------------------------------------------
 
 bool TZetImportAssRun::ImportAbsencesOfStaff(int TsaId, int SourceTypeId, const QString &SissiTypeCode)
@@ -352,23 +379,11 @@ bool TZetImportAssRun::ImportAbsencesOfStaff(int TsaId, int SourceTypeId, const 
             if (planned.isEmpty() && !linkToStore)
                 continue;
 
-            TQzTransaction tr(m_db);
-            if (!tr.StartTransaction())
-                throw QzError(QStringLiteral("impossibile avviare la transazione sul database"));
-            if (linkToStore)
-                m_source->LinkSourceIdent(p.ianaid, personIdent, SourceKind);
-            int written = 0;
-            for (const Absence &a : plan) {
-                if (a.days.isEmpty())
-                    continue;
-                FillQuadra(p.ianaid, a.start, a.end, m_db);
-                const bool wholeDay = a.hours == 0 && a.minutes == 0;
-                for (const QDate &d : a.days)
-                    if (writeDay(p.ianaid, d, TsaId, wholeDay, a.hours * 60 + a.minutes, scope, false))
-                        ++written;
-            }
-            if (!tr.Commit())
-                throw QzError(QStringLiteral("salvataggio non riuscito: ") + m_db.lastError().text().trimmed());
+            const int written = writePlan(p.ianaid, plan, scope, false, [TsaId](const Absence &, int) { return TsaId; },
+                                          [&]() {
+                                              if (linkToStore)
+                                                  m_source->LinkSourceIdent(p.ianaid, personIdent, SourceKind);
+                                          });
             AbsenceDays += written;
         } catch (const QzError &e) {
             failed(p, e.message());
@@ -467,26 +482,10 @@ bool TZetImportAssRun::ImportHolidays()
             if (planned.isEmpty())
                 continue;
 
-            TQzTransaction tr(m_db);
-            if (!tr.StartTransaction())
-                throw QzError(QStringLiteral("impossibile avviare la transazione sul database"));
-            int written = 0;
-            for (const Absence &a : plan) {
-                if (a.days.isEmpty())
-                    continue;
-                FillQuadra(p.ianaid, a.start, a.end, m_db);
-                // the festivities are the first days written of each period
-                int n = 1;
-                for (const QDate &d : a.days) {
-                    const int type = a.festivityDays != 0 && n <= a.festivityDays ? fest : ferie;
-                    if (writeDay(p.ianaid, d, type, true, 0, scope, true)) {
-                        ++n;
-                        ++written;
-                    }
-                }
-            }
-            if (!tr.Commit())
-                throw QzError(QStringLiteral("salvataggio non riuscito: ") + m_db.lastError().text().trimmed());
+            // the festivities are the first days written of each period
+            const int written = writePlan(p.ianaid, plan, scope, true, [ferie, fest](const Absence &a, int n) {
+                return a.festivityDays != 0 && n <= a.festivityDays ? fest : ferie;
+            });
             HolidayDays += written;
         } catch (const QzError &e) {
             failed(p, e.message());

@@ -108,6 +108,11 @@ private:
     int holidayOfDay(const QDate &day, int scope) const;
     // Writes the day when the rules allow; true when a row was written.
     bool writeDay(int ianaid, const QDate &day, int itsaid, bool wholeDay, int minutes, int scope, bool holidayRules);
+    // The planned days of one person in one transaction (first runs at its start); typeOf
+    // gives the type of a period's day from the number of the next day written in it (from
+    // 1). Throws QzError, rolled back, when anything fails; answers the days written.
+    int writePlan(int ianaid, const QList<Absence> &plan, int scope, bool holidayRules,
+                  const std::function<int(const Absence &, int)> &typeOf, const std::function<void()> &first = {});
     void failed(const TZetImportAssPerson &p, const QString &reason);
     int resolveType(const char *flagColumn, const QString &descriptionCondition, const QString &description,
                     int code);
