@@ -53,7 +53,8 @@ TfmZetImportAss::TfmZetImportAss(QWidget *parent) : TfmQzWizard(parent)
 {
     setObjectName(QStringLiteral("fmZetImportAss"));
     setWindowTitle(QStringLiteral("Importazione Assenze"));
-    resize(900, 640);
+    // wide enough for the log's 130-character lines
+    resize(1120, 660);
 
     tsAna = AddPage(QStringLiteral("tsAna"), QStringLiteral("Anagrafica"));
     {

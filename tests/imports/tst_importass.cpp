@@ -186,6 +186,10 @@ private slots:
                             "VALUES (3, 101, 31, DATE '2024-03-18', DATE '2024-03-19', 0, 0)"));
         exec(QStringLiteral("INSERT INTO TASP_ASSENZEPER (IASPID, IANACAGID, ITAGID, DASPDATAINIZIO, DASPDATAFINE) "
                             "VALUES (4, 101, 31, DATE '2024-04-10', DATE '2024-04-12')"));
+        // a type the stored mappings leave unmapped
+        exec(QStringLiteral("INSERT INTO TTAG_TIPIASSPER (ITAGID, STAGCOD, STAGDESC) VALUES (33, 'ALT', 'Altro')"));
+        exec(QStringLiteral("INSERT INTO TASP_ASSENZEPER (IASPID, IANACAGID, ITAGID, DASPDATAINIZIO, DASPDATAFINE) "
+                            "VALUES (6, 101, 33, DATE '2024-03-20', DATE '2024-03-20')"));
         exec(QStringLiteral("INSERT INTO TFEP_FERIEPERS (IFEPID, IANACAGID, DFEPDATAINIZIO, DFEPDATAFINE, IFEPDAYFERIE, IFEPDAYFESTB) "
                             "VALUES (1, 101, DATE '2024-03-25', DATE '2024-04-02', 7, 2)"));
     }
@@ -202,7 +206,7 @@ private slots:
     // day without day row, a holiday of the person's calendar, and the holidays.
     void personnelModule()
     {
-        storeMapping(QStringLiteral("pv"), {{"31", "20"}, {"32", "21"}, {"33", ""}});
+        storeMapping(QStringLiteral("pv"), {{"31", "20"}, {"32", "21"}, {"33", ""}, {"34", "0"}});
         auto w = wizard(QStringLiteral("pv"));
         QVERIFY(!w->ckFerie->isHidden());
         setPeriod(*w, QStringLiteral("01/03/2024"), QStringLiteral("31/03/2024"));
