@@ -376,21 +376,29 @@ private slots:
           << "INSERT INTO PER_TABELLA_ASSENZE VALUES (9, 'X09', 'Altro', 'G')"
           << "INSERT INTO PER_ASSENZE VALUES (100, 7, 3, '2024-02-28', '2024-03-05')"
           << "INSERT INTO PER_ASSENZE VALUES (101, 8, 3, '2024-03-28', '2024-04-02')"
+          << "INSERT INTO PER_ASSENZE VALUES (102, 7, 3, '2024-03-18', '2024-03-19')"
           << "INSERT INTO PER_PERMESSI VALUES (10, 7, 1, '2024-03-13', 2, 30)";
         writeUdl(prtDir() + QStringLiteral("ArgoConn.udl"), sqliteInit(makeSqlite(QStringLiteral("argo-imp.db"), s)));
         // D'Amico is linked already, under an identifier the names would not find
         exec("INSERT INTO TANAZSG_TALMEROSISARG (IANAZSGID, IANAID, SSIDSOURCEIDENT, SSOURCETYPE) VALUES (900, 2, '8', 'argo')");
         exec("UPDATE TANA_ANAGRAFICHE SET SANANOME = 'Luca Maria' WHERE IANAID = 2");
+        // D'Amico already has a MALATTIA on 29 March: refused, while Rossi's of 4 March is added
+        exec("INSERT INTO TQUG_QUADGIORN (IQUGID, IANAID, DQUGDATE, IQUGANOMALIA) VALUES (900029, 2, DATE '2024-03-29', 0)");
+        exec("INSERT INTO TGIU_GIUSTIFIC (IGIUID, IQUGID, DGIUDATE, ITSAID, IGIUDURATA, LALLGIORNO) "
+             "VALUES (900029, 900029, DATE '2024-03-29', 20, 360, 1)");
         storeMapping(QStringLiteral("argo"), {{"3", "20"}, {"1", "21"}, {"9", "0"}});
         auto w = wizard(QStringLiteral("argo"), {kRossi, kDamico, kBianchi});
         QVERIFY(w->ckFerie->isHidden());
         setPeriod(*w, QStringLiteral("01/03/2024"), QStringLiteral("31/03/2024"));
+        m_prompter.answer(mrNo);
         m_prompter.answer(mrYes);
         w->acImportExecute();
 
-        QCOMPARE(imported(kRossi), (QStringList{"1 20 360 1", "4 20 360 1", "5 20 360 1", "13 21 150 -"}));
-        QCOMPARE(imported(kDamico), (QStringList{"28 20 360 1", "29 20 360 1"}));
-        QCOMPARE(m_prompter.texts().value(0).left(60), QStringLiteral("Esiste già un giustificativo per il giorno 04/03/2024 per il"));
+        // 19 March is Rossi's holiday
+        QCOMPARE(imported(kRossi), (QStringList{"1 20 360 1", "4 20 360 1", "5 20 360 1", "13 21 150 -", "18 20 360 1"}));
+        QCOMPARE(imported(kDamico), QStringList{"28 20 360 1"});
+        QCOMPARE(m_prompter.texts().value(0).left(60), QStringLiteral("Esiste già un giustificativo per il giorno 29/03/2024 per il"));
+        QCOMPARE(m_prompter.texts().value(1).left(60), QStringLiteral("Esiste già un giustificativo per il giorno 04/03/2024 per il"));
         // Rossi found by name is linked for the next run, once
         QCOMPARE(TestDb::rows(db(), "SELECT IANAID, SSIDSOURCEIDENT FROM TANAZSG_TALMEROSISARG WHERE SSOURCETYPE = 'argo' ORDER BY IANAID"),
                  (QStringList{"1|7", "2|8"}));
@@ -406,6 +414,7 @@ private slots:
             "Cod Assenza: M01 - Descr.:Malattia dal: 28/03/2024 al:31/03/2024",
             sep, "Importazione dei servizi/assenze dal Personale ARGO", "Assenze di Rossi  Anna",
             "Cod Assenza: M01 - Descr.:Malattia dal: 01/03/2024 al:05/03/2024",
+            "Cod Assenza: M01 - Descr.:Malattia dal: 18/03/2024 al:19/03/2024",
             sep, none.arg(1),
             sep, "Importazione dei servizi/assenze dal Personale ARGO", "Assenze di Rossi  Anna",
             "Cod Assenza: P02 - Descr.:Permesso orario dal: 13/03/2024 al:13/03/2024",
@@ -424,6 +433,7 @@ private slots:
           << "INSERT INTO tb_per_assdip VALUES ('S1', 'MAL', '2024-02-28', '2024-03-01')"
           << "INSERT INTO tb_per_assdip VALUES ('S1', 'MAL', '2024-03-04', '2024-03-05')"
           << "INSERT INTO tb_per_assdip VALUES ('S1', 'FER', '2024-03-13', '2024-03-13')"
+          << "INSERT INTO tb_per_assdip VALUES ('S1', 'MAL', '2024-03-19', '2024-03-19')"
           << "INSERT INTO tb_per_assen VALUES ('MAL', 'Malattia', 'S')"
           << "INSERT INTO tb_per_assen VALUES ('FER', 'Permesso', 'S')";
         writeUdl(prtDir() + QStringLiteral("SissiConn.udl"), sqliteInit(makeSqlite(QStringLiteral("sissi-imp.db"), s)));
@@ -432,7 +442,8 @@ private slots:
         setPeriod(*w, QStringLiteral("01/03/2024"), QStringLiteral("31/03/2024"));
         m_prompter.answer(mrNo);
         w->acImportExecute();
-        // every SISSI absence is a whole day; 4 March refused at the question
+        // every SISSI absence is a whole day; 4 March refused at the question; 19 March is
+        // Rossi's holiday
         QCOMPARE(imported(kRossi), (QStringList{"1 20 360 1", "5 20 360 1", "13 21 360 1"}));
         QCOMPARE(TestDb::rows(db(), "SELECT IANAID, SSIDSOURCEIDENT FROM TANAZSG_TALMEROSISARG WHERE SSOURCETYPE = 'sissi'"),
                  QStringList{"1|S1"});
@@ -440,6 +451,7 @@ private slots:
         QVERIFY(log.contains("Cod Assenza: MAL - Descr.:Malattia dal: 01/03/2024 al:01/03/2024"));
         QVERIFY(log.contains("Cod Assenza: MAL - Descr.:Malattia dal: 04/03/2024 al:05/03/2024"));
         QVERIFY(log.contains("Cod Assenza: FER - Descr.:Permesso dal: 13/03/2024 al:13/03/2024"));
+        QVERIFY(log.contains("Cod Assenza: MAL - Descr.:Malattia dal: 19/03/2024 al:19/03/2024"));
         QVERIFY(log.contains("Importazione dei servizi/assenze dal Personale SISSI"));
         QVERIFY(log.contains("Servizi/Assenze Importati: 3g"));
     }
