@@ -62,6 +62,19 @@ QString TZetImportAssRun::MappingLocalFile(const QString &kind)
     return QzPaths::Resolve(QStringLiteral("USR\\DATI\\FERLO\\dblocal\\") + name);
 }
 
+QList<TZetImportAssPerson> TZetImportAssRun::distinctStaff() const
+{
+    // a person chosen through two badges is imported once
+    QList<TZetImportAssPerson> out;
+    QSet<int> seen;
+    for (const TZetImportAssPerson &p : Staff)
+        if (!seen.contains(p.ianaid)) {
+            seen.insert(p.ianaid);
+            out << p;
+        }
+    return out;
+}
+
 void TZetImportAssRun::failed(const TZetImportAssPerson &p, const QString &reason)
 {
     AddLog(QStringLiteral("ERRORE: importazione non riuscita per ") + p.caption + QStringLiteral(": ") + reason);
@@ -328,12 +341,7 @@ int TZetImportAssRun::writePlan(int ianaid, const QList<Absence> &plan, int scop
 bool TZetImportAssRun::ImportAbsencesOfStaff(int TsaId, int SourceTypeId, const QString &SissiTypeCode)
 {
     const bool pv = SourceKind == QLatin1String("pv");
-    QSet<int> done;
-    for (const TZetImportAssPerson &p : Staff) {
-        // a person chosen through two badges is imported once
-        if (done.contains(p.ianaid))
-            continue;
-        done.insert(p.ianaid);
+    for (const TZetImportAssPerson &p : distinctStaff()) {
         try {
             QString personIdent;
             bool linkToStore = false;
@@ -449,11 +457,7 @@ bool TZetImportAssRun::ImportHolidays()
     // created types are committed at once, before any person's work
     const int ferie = HolidayTypeId();
     const int fest = FestivityTypeId();
-    QSet<int> done;
-    for (const TZetImportAssPerson &p : Staff) {
-        if (done.contains(p.ianaid))
-            continue;
-        done.insert(p.ianaid);
+    for (const TZetImportAssPerson &p : distinctStaff()) {
         try {
             const int scope = ContractScopeOfPerson(p.ianaid, m_db);
             QStringList keys;

@@ -114,6 +114,7 @@ private:
     int writePlan(int ianaid, const QList<Absence> &plan, int scope, bool holidayRules,
                   const std::function<int(const Absence &, int)> &typeOf, const std::function<void()> &first = {});
     void failed(const TZetImportAssPerson &p, const QString &reason);
+    QList<TZetImportAssPerson> distinctStaff() const;
     int resolveType(const char *flagColumn, const QString &descriptionCondition, const QString &description,
                     int code);
 

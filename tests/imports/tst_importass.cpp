@@ -286,6 +286,22 @@ private slots:
         QVERIFY(logLines(*w).contains("Assenze Importate: 2g - Ferie Importate: 0g"));
     }
 
+    // A person chosen through both of her badges is imported once.
+    void chosenTwice()
+    {
+        exec(QStringLiteral("INSERT INTO TBDG_BADGE (IBDGID, SBDGCOD) VALUES (399, 'B399')"));
+        exec(QStringLiteral("INSERT INTO TANABDG (IANABDGID, IANAID, IBDGID, DSTART) VALUES (399, 1, 399, DATE '2024-01-01')"));
+        storeMapping(QStringLiteral("pv"), {{"31", "20"}});
+        auto w = wizard(QStringLiteral("pv"), {kRossi});
+        QCOMPARE(w->frZetDblSelectPer1->lvRight->topLevelItemCount(), 2);
+        setPeriod(*w, QStringLiteral("01/03/2024"), QStringLiteral("05/03/2024"));
+        m_prompter.answer(mrNo);
+        w->acImportExecute();
+        QCOMPARE(imported(kRossi), (QStringList{"1 20 360 1", "5 20 360 1"}));
+        QCOMPARE(m_prompter.texts().size(), 2);
+        QCOMPARE(w->AbsenceDays(), 2);
+    }
+
     // A person whose work fails is rolled back and logged; the others go on, the end says so.
     void failedPersonGoesOn()
     {
