@@ -155,7 +155,7 @@ QString TdmZetImpOtherSource::ArgoAbsenceSql()
         "FROM dba.PER_ASSENZE ass "
         "INNER JOIN dba.PER_TABELLA_ASSENZE tipoass ON tipoass.ID_TIPO_ASSENZA = ass.ID_TIPO_ASSENZA "
         "INNER JOIN dba.ANAGRAFE ana ON ana.IDANAGRAFE = ass.IDANAGRAFE "
-        "WHERE ass.DATA_INIZIO >= :DSTART AND ass.DATA_FINE <= :DEND "
+        "WHERE ass.DATA_INIZIO <= :DEND AND ass.DATA_FINE >= :DSTART "
         "UNION "
         "SELECT per.IDANAGRAFE, 5000000 + per.IDPERMESSO AS IdTsa, per.ID_TIPO_ASSENZA, per.DATA AS DATA_INIZIO, "
         "per.DATA AS DATA_FINE, COALESCE(per.ORE, 0) AS ORE, COALESCE(per.MINUTI, 0) AS MIN, ana.COGNOME, ana.NOME, "
@@ -174,7 +174,7 @@ QString TdmZetImpOtherSource::SissiAbsenceSql()
         "dip.fs_dip_cogn AS COGNOME, dip.fs_dip_nome AS NOME, dateformat(dip.fd_dip_dnasc, 'dd/mm/yyyy') AS data_nascita "
         "FROM tb_per_assdip ass "
         "INNER JOIN tb_cnl_dip AS dip ON dip.fs_dip_id = ass.fs_assdip_dip_id "
-        "WHERE ass.fd_assdip_dt_ini >= :DSTART AND ass.fd_assdip_dt_end <= :DEND");
+        "WHERE ass.fd_assdip_dt_ini <= :DEND AND ass.fd_assdip_dt_end >= :DSTART");
 }
 
 QString TdmZetImpOtherSource::ArgoAbsenceTypeSql()
@@ -190,6 +190,8 @@ QString TdmZetImpOtherSource::SissiAbsenceTypeSql()
 }
 
 // ---- absences ------------------------------------------------------------------------------
+// An absence is read when it touches the period, as the personnel module's are: the import
+// takes the days inside the period.
 
 bool TdmZetImpOtherSource::OpenAbsenceSource(const QDate &DStart, const QDate &DEnd)
 {

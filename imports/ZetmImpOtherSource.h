@@ -57,8 +57,9 @@ public:
     static QString ArgoAbsenceTypeSql();
     static QString SissiAbsenceTypeSql();
 
-    // Opens ADOQSelAssenze for the days DStart..DEnd and ADOQSelTsaType, for Argo or (any
-    // other kind) SISSI; false, after a message, when either cannot be opened.
+    // Opens ADOQSelAssenze with the absences touching the days DStart..DEnd (permits on those
+    // days) and ADOQSelTsaType, for Argo or (any other kind) SISSI; false, after a message,
+    // when either cannot be opened.
     bool OpenAbsenceSource(const QDate &DStart, const QDate &DEnd);
 
     // ---- staff import ------------------------------------------------------------------

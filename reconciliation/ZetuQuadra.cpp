@@ -1,4 +1,5 @@
 #include "reconciliation/ZetuQuadra.h"
+#include "suite/QzAdoQuery.h"
 #include "suite/QzMessageDlg.h"
 #include "suite/QzSql.h"
 #include "core/ZETmAtt.h"
@@ -926,4 +927,102 @@ TZetMonthPreparation PrepareMonthQuadrature(int ianaid, const QDate &monthStart,
     if (withJustifications)
         InsertJustificationsFromCausals(ianaid, monthStart, monthEnd, db, &result.warnings);
     return result;
+}
+
+// ---- Absences and holidays read from other products -------------------------------------
+
+namespace {
+
+void clipToPeriod(QDate &dStart, QDate &dEnd, const QDate &periodStart, const QDate &periodEnd)
+{
+    if (periodStart.isValid() && dStart < periodStart)
+        dStart = periodStart;
+    if (periodEnd.isValid() && dEnd > periodEnd)
+        dEnd = periodEnd;
+}
+
+QString filterText(const QString &value)
+{
+    QString v = value;
+    v.replace(QLatin1Char('\''), QStringLiteral("''"));
+    return QLatin1Char('\'') + v + QLatin1Char('\'');
+}
+
+} // namespace
+
+QDate SourceDateValue(const QVariant &value)
+{
+    if (value.metaType().id() == QMetaType::QDate && value.toDate().isValid())
+        return value.toDate();
+    if (value.metaType().id() == QMetaType::QDateTime && value.toDateTime().isValid())
+        return value.toDateTime().date();
+    const QString text = value.isNull() ? QString() : value.toString().trimmed();
+    QDate d = QDate::fromString(text.left(10), QStringLiteral("yyyy-MM-dd"));
+    if (!d.isValid())
+        d = QDate::fromString(text, QStringLiteral("dd/MM/yyyy"));
+    if (!d.isValid())
+        d = QDate::fromString(text, QStringLiteral("d/M/yyyy"));
+    if (!d.isValid())
+        throw QzError(QStringLiteral("Data non valida nella sorgente dati: \"%1\"").arg(text));
+    return d;
+}
+
+void ReadPersonnelAbsence(int iaspid, QDate &dStart, QDate &dEnd, int &hours, int &minutes,
+                          const QDate &periodStart, const QDate &periodEnd, bool noClip, const QSqlDatabase &db)
+{
+    QzQuery q = openWith(db, QStringLiteral(
+        "SELECT DASPDATAINIZIO, DASPDATAFINE, IASPORE, IASPMINUTI FROM TASP_ASSENZEPER WHERE IASPID = :IASPID"),
+                         {{"IASPID", iaspid}});
+    if (!q.next())
+        throw QzError(QStringLiteral("Assenza %1 non trovata nel programma del personale").arg(iaspid));
+    dStart = SourceDateValue(q.value(0));
+    dEnd = SourceDateValue(q.value(1));
+    hours = intOf(q.value(2));
+    minutes = intOf(q.value(3));
+    if (!noClip)
+        clipToPeriod(dStart, dEnd, periodStart, periodEnd);
+}
+
+void FilterSourceAbsences(TQzAdoQuery *absences, int idTsa, QDate &dStart, QDate &dEnd, int &hours, int &minutes,
+                          const QDate &periodStart, const QDate &periodEnd, const QString &personIdent)
+{
+    absences->SetFiltered(false);
+    absences->SetFilter(QStringLiteral("IdTsa=%1 AND IDANAGRAFE=%2").arg(idTsa).arg(filterText(personIdent)));
+    absences->SetFiltered(true);
+    absences->First();
+    if (absences->Eof())
+        throw QzError(QStringLiteral("Assenza %1 non trovata nella sorgente dati").arg(idTsa));
+    dStart = SourceDateValue(absences->FieldByName(QStringLiteral("DATA_INIZIO")));
+    dEnd = SourceDateValue(absences->FieldByName(QStringLiteral("DATA_FINE")));
+    hours = intOf(absences->FieldByName(QStringLiteral("ORE")));
+    minutes = intOf(absences->FieldByName(QStringLiteral("MIN")));
+    clipToPeriod(dStart, dEnd, periodStart, periodEnd);
+}
+
+void SourceAbsenceDates(const QString &startText, const QString &endText, QDate &dStart, QDate &dEnd, int &hours,
+                        int &minutes, const QDate &periodStart, const QDate &periodEnd)
+{
+    dStart = SourceDateValue(startText);
+    dEnd = SourceDateValue(endText);
+    hours = 0;
+    minutes = 0;
+    clipToPeriod(dStart, dEnd, periodStart, periodEnd);
+}
+
+void ReadPersonnelHoliday(int ifepid, QDate &dStart, QDate &dEnd, int &daysFerie, int &daysFestb,
+                          const QDate &periodStart, const QDate &periodEnd, int &key, bool noClip,
+                          const QSqlDatabase &db)
+{
+    QzQuery q = openWith(db, QStringLiteral(
+        "SELECT DFEPDATAINIZIO, DFEPDATAFINE, IFEPDAYFERIE, IFEPDAYFESTB, IFEPID FROM TFEP_FERIEPERS "
+        "WHERE IFEPID = :IFEPID"), {{"IFEPID", ifepid}});
+    if (!q.next())
+        throw QzError(QStringLiteral("Periodo di ferie %1 non trovato nel programma del personale").arg(ifepid));
+    dStart = SourceDateValue(q.value(0));
+    dEnd = SourceDateValue(q.value(1));
+    daysFerie = intOf(q.value(2));
+    daysFestb = intOf(q.value(3));
+    key = intOf(q.value(4));
+    if (!noClip)
+        clipToPeriod(dStart, dEnd, periodStart, periodEnd);
 }

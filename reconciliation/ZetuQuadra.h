@@ -182,3 +182,29 @@ struct TZetMonthPreparation
 TZetMonthPreparation PrepareMonthQuadrature(int ianaid, const QDate &monthStart, const QDate &monthEnd,
                                             bool withJustifications = true,
                                             const QSqlDatabase &db = qqoQzGlobConn());
+
+// ---- Absences and holidays read from other products -------------------------------------
+// Each reader gives the days of one absence, raised to periodStart and lowered to periodEnd
+// unless noClip, and its hours and minutes (0 when the source has none). A missing row or a
+// date that cannot be read throws QzError.
+
+class TQzAdoQuery;
+
+// One TASP_ASSENZEPER row of the personnel module.
+void ReadPersonnelAbsence(int iaspid, QDate &dStart, QDate &dEnd, int &hours, int &minutes,
+                          const QDate &periodStart, const QDate &periodEnd, bool noClip,
+                          const QSqlDatabase &db = qqoQzGlobConn());
+// Narrows the outside absences to the row of that IdTsa and person and reads it; the
+// filter stays set afterwards.
+void FilterSourceAbsences(TQzAdoQuery *absences, int idTsa, QDate &dStart, QDate &dEnd, int &hours, int &minutes,
+                          const QDate &periodStart, const QDate &periodEnd, const QString &personIdent);
+// The days of an absence given as two date texts; no hours or minutes.
+void SourceAbsenceDates(const QString &startText, const QString &endText, QDate &dStart, QDate &dEnd, int &hours,
+                        int &minutes, const QDate &periodStart, const QDate &periodEnd);
+// One TFEP_FERIEPERS row: its days, the numbers of holiday and suppressed-festivity days and its key.
+void ReadPersonnelHoliday(int ifepid, QDate &dStart, QDate &dEnd, int &daysFerie, int &daysFestb,
+                          const QDate &periodStart, const QDate &periodEnd, int &key, bool noClip,
+                          const QSqlDatabase &db = qqoQzGlobConn());
+// A date as an outside source gives it: a date, or a text "yyyy-mm-dd" (a time may follow)
+// or "dd/mm/yyyy". Throws QzError for anything else.
+QDate SourceDateValue(const QVariant &value);

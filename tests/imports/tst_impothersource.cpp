@@ -341,7 +341,9 @@ private slots:
                                     QStringLiteral("MIN"), QStringLiteral("COGNOME"), QStringLiteral("data_nascita")};
         QStringList rows = rowsOf(m_dm->ADOQSelAssenze, fields);
         rows.sort();
+        // the absence crossing the period's end is read too; the import keeps its days inside
         QCOMPARE(rows, (QStringList{QStringLiteral("7|100|3|2024-03-04|2024-03-06|-|-|Rossi|1970-03-05"),
+                                    QStringLiteral("7|101|3|2024-03-30|2024-04-02|-|-|Rossi|1970-03-05"),
                                     QStringLiteral("7|5000010|1|2024-03-13|2024-03-13|2|30|Rossi|1970-03-05"),
                                     QStringLiteral("8|102|3|2024-03-31|2024-03-31|-|-|D'Amico|1981-12-31"),
                                     QStringLiteral("8|5000009|1|2024-03-12|2024-03-12|0|0|D'Amico|1981-12-31")}));
@@ -358,11 +360,12 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(QzError, q->SetFilter(QStringLiteral("COGNOME='aperto")));
         QVERIFY_THROWS_EXCEPTION(QzError, q->SetFilter(QStringLiteral("NESSUNO=1")));
         q->SetFiltered(false);
-        QCOMPARE(q->RecordCount(), 4);
+        QCOMPARE(q->RecordCount(), 5);
 
-        // one day: the same text for both ends
+        // one day: the same text for both ends; what covers the day is read
         QVERIFY(m_dm->OpenAbsenceSource(QDate(2024, 3, 31), QDate(2024, 3, 31)));
-        QCOMPARE(rowsOf(m_dm->ADOQSelAssenze, {QStringLiteral("IdTsa")}), QStringList{QStringLiteral("102")});
+        QCOMPARE(rowsOf(m_dm->ADOQSelAssenze, {QStringLiteral("IdTsa")}),
+                 (QStringList{QStringLiteral("101"), QStringLiteral("102")}));
         QVERIFY(m_prompter.prompts.isEmpty());
     }
 
@@ -373,7 +376,8 @@ private slots:
         QVERIFY(m_dm->OpenAbsenceSource(QDate(2024, 3, 1), QDate(2024, 3, 31)));
         QCOMPARE(rowsOf(m_dm->ADOQSelAssenze, {QStringLiteral("IDANAGRAFE"), QStringLiteral("IdTsa"), QStringLiteral("ID_TIPO_ASSENZA"),
                                                QStringLiteral("DATA_INIZIO"), QStringLiteral("ORE"), QStringLiteral("data_nascita")}),
-                 QStringList{QStringLiteral("S1|-|MAL|2024-03-04|-|01/07/1965")});
+                 (QStringList{QStringLiteral("S1|-|MAL|2024-03-04|-|01/07/1965"),
+                              QStringLiteral("S1|-|MAL|2024-02-28|-|01/07/1965")}));
         QCOMPARE(m_dm->ADOQSelTsaType->FieldNames().size(), 4);
         QCOMPARE(rowsOf(m_dm->ADOQSelTsaType, {QStringLiteral("fs_assen_cod"), QStringLiteral("fs_assen_desc")}),
                  QStringList{QStringLiteral("MAL|Malattia")});
