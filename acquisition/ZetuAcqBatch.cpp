@@ -11,7 +11,10 @@ TZetAcqBatch::~TZetAcqBatch()
     m_set.reset();
     m_release.reset();
     m_rollback.reset();
+    const bool open = m_tr && m_tr->Active();
     m_tr.reset();
+    if (open && OnTransactionEnd)
+        OnTransactionEnd();
 }
 
 bool TZetAcqBatch::Active() const
@@ -38,7 +41,7 @@ void TZetAcqBatch::Begin()
 
 void TZetAcqBatch::run(std::unique_ptr<QSqlQuery> &q, const char *sql)
 {
-    // Prepared once: they run for every record.
+    // Prepared once per batch: they run for every record.
     if (!q) {
         q = std::make_unique<QSqlQuery>(m_db);
         if (!q->prepare(QString::fromLatin1(sql))) {
@@ -82,8 +85,13 @@ void TZetAcqBatch::Commit()
 {
     if (m_joined || !m_tr)
         return;
+    m_set.reset();
+    m_release.reset();
+    m_rollback.reset();
     const bool ok = m_tr->Commit();
     m_tr.reset();
+    if (OnTransactionEnd)
+        OnTransactionEnd();
     if (!ok)
         throw QzError(QStringLiteral("Salvataggio delle timbrature non riuscito: %1").arg(m_db.lastError().text().trimmed()));
     m_pending = 0;

@@ -1,6 +1,7 @@
 #pragma once
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <functional>
 #include <memory>
 
 class TQzTransaction;
@@ -30,6 +31,9 @@ public:
     void Commit();
     // Records handled since the last commit.
     int Pending() const { return m_pending; }
+    // Runs after every commit or rollback: the driver ties a prepared statement to the transaction it
+    // first ran in, so statements kept by the caller must be prepared again.
+    std::function<void()> OnTransactionEnd;
 
 private:
     void run(std::unique_ptr<QSqlQuery> &q, const char *sql);

@@ -547,6 +547,7 @@ TZetAcqResult TZetAcqTmbImport::ImportFileTmb(int terminalId, const QString &fil
 
     const QSqlDatabase db = m_org->Connection();
     m_batch = std::make_unique<TZetAcqBatch>(db, BatchSize);
+    m_batch->OnTransactionEnd = [this]() { m_org->ResetStatements(); };
     std::unique_ptr<TZetAcqWorkFile> taken;
     std::vector<std::unique_ptr<TZetAcqWorkFile>> leftovers;
     bool finished = false;
