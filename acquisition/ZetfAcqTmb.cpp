@@ -12,6 +12,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QTextCursor>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QToolButton>
@@ -343,6 +344,9 @@ void TfmZetAcqTmb::acImportExecute()
             return;
         meLogTmb->appendPlainText(pending.join(QLatin1Char('\n')));
         pending.clear();
+        // the memo drops its first lines as it fills: keep the newest in view
+        meLogTmb->moveCursor(QTextCursor::End);
+        meLogTmb->ensureCursorVisible();
     };
     imp.OnLog = [this, &pending](const QString &line) {
         m_log->Append(line);
@@ -395,6 +399,8 @@ bool TfmZetAcqTmb::SaveLog(const QString &fileName)
 void TfmZetAcqTmb::acLogExecute()
 {
     const QString dir = QzPaths::Resolve(QStringLiteral("VAR\\LOG\\ZET\\"));
+    // the dialog opens in the log folder only when it exists
+    QzPaths::EnsureDir(dir);
     const QString name = PromptSaveLog(dir, LogFileName(QDateTime::currentDateTime()));
     if (name.isEmpty() || m_log->IsEmpty())
         return;
