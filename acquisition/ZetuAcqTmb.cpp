@@ -263,9 +263,19 @@ int TZetAcqTmbImport::CheckBadge(const QString &badge, const QDate &day, QString
     errText.clear();
     if (badge.isEmpty())
         return 0;
+    const QString code = TdmZETOrg::StripBadgeZeros(badge);
+    // A person clocks in several times a day: the answer for a code and a day is asked once
+    // per import.
+    const QPair<QString, qint64> key(code, day.toJulianDay());
+    const auto known = m_badges.constFind(key);
+    if (known != m_badges.constEnd())
+        return known.value();
     try {
-        const int id = m_org->ExecCheckBadge(TdmZETOrg::StripBadgeZeros(badge), day);
-        return id > 0 ? id : 0;
+        int id = m_org->ExecCheckBadge(code, day);
+        if (id < 0)
+            id = 0;
+        m_badges.insert(key, id);
+        return id;
     } catch (const QzError &e) {
         errText = e.message();
         return 0;
@@ -506,6 +516,7 @@ TZetAcqResult TZetAcqTmbImport::ImportFileTmb(int terminalId, const QString &fil
     TZetAcqResult res;
     m_causes.clear();
     m_terminalNumbers.clear();
+    m_badges.clear();
     m_org->ResetStatements();
     m_inserted = 0;
     m_expected = 0;

@@ -1,6 +1,7 @@
 #pragma once
 #include <QDate>
 #include <QHash>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
@@ -96,7 +97,8 @@ public:
     int ParseRecordTmb(const QString &record, const TZetTrcLayout &layout, int modelId, int terminalId);
     int StoreTmb(int terminalId, const QString &badge, const QDate &day, int minute, const QString &verso,
                  const QString &cause, const QString &terminalCode);
-    // Badge assignment of the code on the day (0 when none); errText receives a failure.
+    // Badge assignment of the code on the day (0 when none; asked of the server once per code
+    // and day in an import); errText receives a failure.
     int CheckBadge(const QString &badge, const QDate &day, QString &errText);
     void LogTmb(int code, const QString &text);
 
@@ -127,6 +129,7 @@ private:
     QString m_dayNotFound;
     QHash<int, bool> m_causes;
     QHash<int, QString> m_terminalNumbers;
+    QHash<QPair<QString, qint64>, int> m_badges;
     std::unique_ptr<TZetAcqBatch> m_batch;
     int m_inserted = 0;
     int m_expected = 0;
