@@ -59,11 +59,16 @@ void TZetAcqBatch::run(std::unique_ptr<QSqlQuery> &q, const char *sql)
 
 void TZetAcqBatch::Savepoint()
 {
+    // A savepoint of a name in use releases the earlier one: the record before is kept.
     run(m_set, "SAVEPOINT ZET_ACQ_RECORD");
+    m_savepoint = true;
 }
 
-void TZetAcqBatch::Release()
+void TZetAcqBatch::release()
 {
+    if (!m_savepoint)
+        return;
+    m_savepoint = false;
     run(m_release, "RELEASE SAVEPOINT ZET_ACQ_RECORD ONLY");
 }
 
@@ -83,6 +88,8 @@ void TZetAcqBatch::RecordDone()
 
 void TZetAcqBatch::Commit()
 {
+    // In the caller's transaction the last record's savepoint must not outlive the import.
+    release();
     if (m_joined || !m_tr)
         return;
     m_set.reset();

@@ -21,9 +21,9 @@ public:
     // Opens a batch unless one is open; throws QzError when no transaction can start.
     void Begin();
     bool Active() const;
-    // Savepoint of one record, and its two ends. Throw QzError on failure.
+    // Savepoint of one record; it also releases the savepoint of the record before, so a
+    // record costs one statement more. Throw QzError on failure.
     void Savepoint();
-    void Release();
     void RollbackToSavepoint();
     // Counts a handled record; at every BatchSize records the batch is committed and a new one opened.
     void RecordDone();
@@ -37,11 +37,13 @@ public:
 
 private:
     void run(std::unique_ptr<QSqlQuery> &q, const char *sql);
+    void release();
 
     QSqlDatabase m_db;
     int m_batchSize;
     int m_pending = 0;
     bool m_joined = false;
+    bool m_savepoint = false;  // a record's savepoint is open
     std::unique_ptr<TQzTransaction> m_tr;
     std::unique_ptr<QSqlQuery> m_set, m_release, m_rollback;
 };

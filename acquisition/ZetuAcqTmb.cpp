@@ -5,10 +5,10 @@
 #include "acquisition/ZETmOrg.h"
 #include "acquisition/ZetuAcqBatch.h"
 #include "acquisition/ZetuAcqFile.h"
-#include "suite/QzIndexStatistics.h"
 #include "core/ZETuUtil.h"
 #include "suite/QzError.h"
 #include "suite/QzGlobalValues.h"
+#include "suite/QzIndexStatistics.h"
 #include "suite/QzPaths.h"
 #include "suite/QzSql.h"
 #include <algorithm>
@@ -307,6 +307,7 @@ int TZetAcqTmbImport::StoreTmb(int terminalId, const QString &badge, const QDate
     }
     const QString org = terminalCode.isEmpty() ? terminalNumber(terminalId) : terminalCode;
     // Inside a batch the write runs under its own savepoint: a failing record is undone alone.
+    // A record that wrote keeps it until the next record's savepoint releases it.
     const bool savepoint = m_batch && m_batch->Active();
     if (savepoint)
         m_batch->Savepoint();
@@ -317,12 +318,6 @@ int TZetAcqTmbImport::StoreTmb(int terminalId, const QString &badge, const QDate
         if (savepoint)
             m_batch->RollbackToSavepoint();
         throw;
-    }
-    if (savepoint) {
-        if (written == 1)
-            m_batch->Release();
-        else
-            m_batch->RollbackToSavepoint();
     }
     if (written == 1)
         ++m_batchInserted;

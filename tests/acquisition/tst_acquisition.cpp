@@ -1155,7 +1155,7 @@ private slots:
             }
             const auto after = seqReads();
             QVERIFY(!after.isEmpty());
-            for (const QString &table : {"TBDG_BADGE", "TANABDG", "TTMB_TIMBRATURE"})
+            for (const char *table : {"TBDG_BADGE", "TANABDG", "TTMB_TIMBRATURE"})
                 QVERIFY2(after.value(table) == before.value(table),
                          qPrintable(QString("%1: %2 rows read in sequence").arg(table).arg(after.value(table) - before.value(table))));
             org.ResetStatements();

@@ -28,6 +28,23 @@ class TestQueryCollection : public QObject
         ds.DeleteSQL << QStringLiteral("UPDATE TANA_ANAGRAFICHE SET DDELETE = CURRENT_TIMESTAMP WHERE IANAID = :QZCURRID");
     }
 
+    // Surnames of the live subjects that a search condition finds, in order.
+    QStringList findSurnames(const QString &text, QzSearchCondition::Kind kind)
+    {
+        QzParams params;
+        const QString sql = QzFillSearchSql(
+            QStringLiteral("SELECT SANACOGNOME FROM TANA_ANAGRAFICHE WHERE ##WHERE## AND (DDELETE IS NULL) ##ORDERBY##"),
+            {QzSearchCondition{QStringLiteral("SANACOGNOME"), text, kind}},
+            {QzSearchOrder{QStringLiteral("SANACOGNOME"), false}}, params);
+        QzQuery q(db, sql);
+        q.params() = params;
+        q.open();
+        QStringList out;
+        while (q.next())
+            out << q.value(0).toString();
+        return out;
+    }
+
 private slots:
     void init()
     {
@@ -214,20 +231,7 @@ private slots:
             ins.bind(QStringLiteral("N"), name);
             ins.exec();
         }
-        auto find = [&](const QString &text, QzSearchCondition::Kind kind) {
-            QzParams params;
-            const QString sql = QzFillSearchSql(
-                QStringLiteral("SELECT SANACOGNOME FROM TANA_ANAGRAFICHE WHERE ##WHERE## AND (DDELETE IS NULL) ##ORDERBY##"),
-                {QzSearchCondition{QStringLiteral("SANACOGNOME"), text, kind}},
-                {QzSearchOrder{QStringLiteral("SANACOGNOME"), false}}, params);
-            QzQuery q(db, sql);
-            q.params() = params;
-            q.open();
-            QStringList out;
-            while (q.next())
-                out << q.value(0).toString();
-            return out;
-        };
+        auto find = [&](const QString &text, QzSearchCondition::Kind kind) { return findSurnames(text, kind); };
         QCOMPARE(find(QStringLiteral("d'ang"), QzSearchCondition::StartsWith), QStringList{QStringLiteral("D'Angelo")});
         QCOMPARE(find(QStringLiteral("'brien; drop table"), QzSearchCondition::Contains),
                  QStringList{QStringLiteral("O'Brien; DROP TABLE TOREMIN")});
@@ -258,19 +262,6 @@ private slots:
             ins.bind(QStringLiteral("N"), name);
             ins.exec();
         }
-        auto find = [&](const QString &text, QzSearchCondition::Kind kind) {
-            QzParams params;
-            const QString sql = QzFillSearchSql(
-                QStringLiteral("SELECT SANACOGNOME FROM TANA_ANAGRAFICHE WHERE ##WHERE## ORDER BY SANACOGNOME"),
-                {QzSearchCondition{QStringLiteral("SANACOGNOME"), text, kind}}, {}, params);
-            QzQuery q(db, sql);
-            q.params() = params;
-            q.open();
-            QStringList out;
-            while (q.next())
-                out << q.value(0).toString();
-            return out;
-        };
         const QString hundred(100, QLatin1Char('L'));
         struct Case { QString text; QzSearchCondition::Kind kind; QStringList found; };
         const QList<Case> cases{
@@ -286,7 +277,7 @@ private slots:
             {QStringLiteral("lll"), QzSearchCondition::StartsWith, {hundred}},
         };
         for (const Case &c : cases)
-            QCOMPARE(find(c.text, c.kind), c.found);
+            QCOMPARE(findSurnames(c.text, c.kind), c.found);
     }
 
     void calcFieldsAndCancelledDelete()
