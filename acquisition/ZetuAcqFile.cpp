@@ -25,13 +25,11 @@ QString workPrefix(const QString &terminalFile)
 
 // The descriptor is locked and the name still names the same file (it was not renamed or
 // removed by the import that held it before).
-bool lockedAndCurrent(int fd, const QString &path, bool &busy)
+bool lockedAndCurrent(int fd, const QString &path)
 {
-    busy = false;
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        busy = errno == EWOULDBLOCK;
+    // A file system without locks still lets the import run, as it did before locks.
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK)
         return false;
-    }
     struct stat a {}, b {};
     if (::fstat(fd, &a) != 0 || ::stat(native(path).constData(), &b) != 0)
         return false;
@@ -106,8 +104,7 @@ TZetAcqWorkFile::TakeResult TZetAcqWorkFile::Take(const QString &terminalFile, s
             error = sysError(errno);
             return Failed;
         }
-        bool busy = false;
-        if (!lockedAndCurrent(fd, terminalFile, busy)) {
+        if (!lockedAndCurrent(fd, terminalFile)) {
             ::close(fd);
             QThread::msleep(50);
             continue;
@@ -150,8 +147,7 @@ std::vector<std::unique_ptr<TZetAcqWorkFile>> TZetAcqWorkFile::TakeLeftovers(con
         const int fd = ::open(native(e.absoluteFilePath()).constData(), O_RDONLY | O_CLOEXEC);
         if (fd < 0)
             continue;
-        bool busy = false;
-        if (!lockedAndCurrent(fd, e.absoluteFilePath(), busy)) {
+        if (!lockedAndCurrent(fd, e.absoluteFilePath())) {
             ::close(fd);
             continue;
         }

@@ -453,7 +453,11 @@ void TZetAcqTmbImport::importContent(const QByteArray &raw, const TZetTrcLayout 
             ++start;
         if (OnLine)
             OnLine();
+        int inLine = 0;
         for (const TZetAcqPiece &piece : SplitRecords(line, layout.Separator, multi)) {
+            // a line of thousands of records must not freeze the window either
+            if (++inLine % 500 == 0 && OnLine)
+                OnLine();
             if (piece.MarkA)
                 LogTmb(-3000, QStringLiteral(" A"));
             if (piece.Record.isEmpty())

@@ -68,7 +68,8 @@ public:
 
     // Messages to the user: kind 0 information, 1 error. Default: none shown.
     std::function<void(const QString &text, int kind)> OnMessage;
-    // Called before each line of the file (the wizard lets the window repaint).
+    // Called before each line of the file, and every 500 records of a longer line (the wizard
+    // lets the window repaint).
     std::function<void()> OnLine;
     // A configuration error that ends the wizard.
     std::function<void()> OnCloseRequest;
