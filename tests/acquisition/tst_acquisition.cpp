@@ -19,6 +19,7 @@
 #include "suite/QzPaths.h"
 #include "suite/QzSchema.h"
 #include "suite/QzSql.h"
+#include "suite/QzTransaction.h"
 #include "tests/support/TestDb.h"
 #include <QCheckBox>
 #include <QComboBox>
@@ -1100,6 +1101,22 @@ private slots:
         QVERIFY(workFiles(path).isEmpty());
         // The module's statements still work once the import's transaction is gone.
         QCOMPARE(dmZETOrg->StoreClockIn(terms["m5"], "123", 101, QDate(2023, 5, 14), 1, "0", "", "1"), 1);
+    }
+
+    // Inside a transaction the caller holds, the import commits nothing of its own.
+    void importJoinsTheCallersTransaction()
+    {
+        TQzTransaction tr(qqoQzGlobConn());
+        QVERIFY(tr.StartTransaction());
+        TZetAcqTmbImport imp(dmZETOrg);
+        imp.BatchSize = 1;
+        const TZetAcqResult r = imp.ImportFileTmb(terms["m5"], writeFile("joined.dat", dayRecords("17", "05", 3)));
+        QVERIFY2(r.Completed, qPrintable(r.Error));
+        QCOMPARE(r.Inserted, 3);
+        QCOMPARE(count("DTMBQDATA = DATE '2023-05-17'"), 3);
+        tr.Rollback();
+        dmZETOrg->ResetStatements();
+        QCOMPARE(count("DTMBQDATA = DATE '2023-05-17'"), 0);
     }
 
     // On a new database (index statistics 0) the per-record statements read through their
