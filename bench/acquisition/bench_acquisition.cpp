@@ -4,7 +4,9 @@
 //   - the same with the badge check before each row (the whole work of a record);
 //   - a plain prepared INSERT in one transaction;
 //   - a plain prepared INSERT committing each row (measured on at most 2,000 rows).
-// Also the time to cut one line of 80,000 records, and the peak memory.
+// Also the time to cut one line of 80,000 records, and the peak memory. Every rate is given by
+// the wall clock and by the process's CPU time, which the load of other programs on the
+// machine disturbs less.
 //
 //   bench_acquisition [records[,records...] [badges]]
 //   TALMERO_BENCH_RECORDS=10000,100000,300000 TALMERO_BENCH_BADGES=500
@@ -39,6 +41,37 @@ struct Rec
     QDate day;
     int minute;
     bool exit;
+};
+
+// Wall time, and the process's own CPU time (the embedded engine runs inside it), which
+// other work on the machine disturbs far less.
+struct Stopwatch
+{
+    QElapsedTimer wall;
+    double cpu0 = cpuNow();
+    Stopwatch() { wall.start(); }
+    static double cpuNow()
+    {
+        rusage u{};
+        getrusage(RUSAGE_SELF, &u);
+        return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+    }
+};
+
+// Records per second by the wall clock and by CPU time.
+struct Rate
+{
+    double wall = 0;
+    double cpu = 0;
+    double sec = 0;
+    static Rate of(qsizetype rows, const Stopwatch &w)
+    {
+        Rate r;
+        r.sec = w.wall.nsecsElapsed() / 1e9;
+        r.wall = rows / r.sec;
+        r.cpu = rows / std::max(1e-9, Stopwatch::cpuNow() - w.cpu0);
+        return r;
+    }
 };
 
 long peakRssMb()
@@ -131,10 +164,10 @@ void bindRow(QSqlQuery &q, int &i, const Rec &r, int id)
 }
 
 // The engine's de-duplicating insert; with the badge check before each row when asked.
-double dedupFloor(const QString &templ, const QString &dir, const QList<Rec> &recs, int badges, bool withBadgeCheck)
+Rate dedupFloor(const QString &templ, const QString &dir, const QList<Rec> &recs, int badges, bool withBadgeCheck)
 {
     const QString path = dir + QStringLiteral("/dedup.fdb");
-    double sec = 0;
+    Rate rate;
     {
         const QSqlDatabase db = openCopy(templ, path, QStringLiteral("dedup"));
         seedBadges(db, badges);
@@ -144,8 +177,7 @@ double dedupFloor(const QString &templ, const QString &dir, const QList<Rec> &re
             std::fprintf(stderr, "%s\n", qPrintable(ins.lastError().text() + chk.lastError().text()));
             std::exit(1);
         }
-        QElapsedTimer t;
-        t.start();
+        Stopwatch t;
         TQzTransaction tr(db);
         tr.StartTransaction();
         for (const Rec &r : recs) {
@@ -170,19 +202,19 @@ double dedupFloor(const QString &templ, const QString &dir, const QList<Rec> &re
             BenchUtil::execOrDie(ins);
         }
         tr.Commit();
-        sec = t.nsecsElapsed() / 1e9;
+        rate = Rate::of(recs.size(), t);
     }
     closeCopy(QStringLiteral("dedup"), path);
-    return recs.size() / sec;
+    return rate;
 }
 
 // A plain prepared INSERT with the same key; in one transaction, or committing each row.
-double plainInsert(const QString &templ, const QString &dir, const QList<Rec> &recs, int badges, bool oneTransaction,
-                   int &rows)
+Rate plainInsert(const QString &templ, const QString &dir, const QList<Rec> &recs, int badges, bool oneTransaction,
+                 int &rows)
 {
     const QString path = dir + QStringLiteral("/plain.fdb");
     rows = oneTransaction ? int(recs.size()) : std::min<int>(int(recs.size()), kPerRowCommitMax);
-    double sec = 0;
+    Rate rate;
     {
         const QSqlDatabase db = openCopy(templ, path, QStringLiteral("plain"));
         seedBadges(db, badges);
@@ -191,8 +223,7 @@ double plainInsert(const QString &templ, const QString &dir, const QList<Rec> &r
             "INSERT INTO TTMB_TIMBRATURE (ITMBID, ITRMID, IANABDGID, STMBQORG, STMBQBADGECODE, STMBQVERSO, "
             "STMBQCASUALCODE, DTMBQDATA, ITMBQORA, DINSERT) VALUES ((SELECT L_ICNTID FROM "
             "PYSETGETID('TTMB_TIMBRATURE', 0)), ?, ?, ?, ?, ?, ?, ?, ?, CURRENT_TIMESTAMP)"));
-        QElapsedTimer t;
-        t.start();
+        Stopwatch t;
         TQzTransaction tr(db);
         if (oneTransaction)
             tr.StartTransaction();
@@ -204,16 +235,15 @@ double plainInsert(const QString &templ, const QString &dir, const QList<Rec> &r
         }
         if (oneTransaction)
             tr.Commit();
-        sec = t.nsecsElapsed() / 1e9;
+        rate = Rate::of(rows, t);
     }
     closeCopy(QStringLiteral("plain"), path);
-    return rows / sec;
+    return rate;
 }
 
 struct EngineRun
 {
-    double rate = 0;
-    double sec = 0;
+    Rate rate;
     long rssMb = 0;
 };
 
@@ -261,10 +291,9 @@ EngineRun engine(const QString &templ, const QString &dir, const QList<Rec> &rec
         imp.KeepLog = false;
         imp.DeleteFileAfterImport = true;
         imp.OnLog = [&log](const QString &line) { log.Append(line); };
-        QElapsedTimer t;
-        t.start();
+        Stopwatch t;
         const TZetAcqResult r = imp.ImportFileTmb(1, data);
-        run.sec = t.nsecsElapsed() / 1e9;
+        run.rate = Rate::of(recs.size(), t);
         if (!r.Completed || r.Inserted != recs.size()) {
             std::fprintf(stderr, "import stopped: %s (%d of %d)\n", qPrintable(r.Error), r.Inserted, r.Expected);
             std::exit(1);
@@ -274,7 +303,6 @@ EngineRun engine(const QString &templ, const QString &dir, const QList<Rec> &rec
             std::fprintf(stderr, "stored rows differ from the records\n");
             std::exit(1);
         }
-        run.rate = recs.size() / run.sec;
         run.rssMb = peakRssMb();
         org.ResetStatements();
     }
@@ -341,36 +369,44 @@ int main(int argc, char **argv)
 
     std::printf("split of one line of 80000 records: %.3f s\n", splitSeconds(80000));
     std::printf("badges: %d\n", badges);
-    QList<double> engineRates;
+    QList<double> engineRates, engineCpu;
     for (const int n : counts) {
         const QList<Rec> recs = makeRecords(n, badges);
         const EngineRun e = engine(templ, tmp.path(), recs, badges);
-        const double full = dedupFloor(templ, tmp.path(), recs, badges, true);
-        const double dedup = dedupFloor(templ, tmp.path(), recs, badges, false);
+        const Rate full = dedupFloor(templ, tmp.path(), recs, badges, true);
+        const Rate dedup = dedupFloor(templ, tmp.path(), recs, badges, false);
         int rows = 0;
-        const double plain = plainInsert(templ, tmp.path(), recs, badges, true, rows);
+        const Rate plain = plainInsert(templ, tmp.path(), recs, badges, true, rows);
         int perRowRows = 0;
-        const double perRow = plainInsert(templ, tmp.path(), recs, badges, false, perRowRows);
-        engineRates << e.rate;
+        const Rate perRow = plainInsert(templ, tmp.path(), recs, badges, false, perRowRows);
+        engineRates << e.rate.wall;
+        engineCpu << e.rate.cpu;
+        auto line = [&](const char *what, const Rate &r, const char *note) {
+            std::printf("  %-42s %7.0f records/s, engine ratio %.2f | by CPU time %7.0f/s, ratio %.2f%s\n", what,
+                        r.wall, e.rate.wall / r.wall, r.cpu, e.rate.cpu / r.cpu, note);
+        };
         std::printf("\nrecords: %d\n", n);
-        std::printf("  engine import:                           %8.0f records/s (%.1f s; peak RSS so far %ld MB)\n",
-                    e.rate, e.sec, e.rssMb);
-        std::printf("  badge check + de-dup insert, one tx:     %8.0f records/s   engine ratio %.2f\n", full, e.rate / full);
-        std::printf("  de-dup insert, one tx (floor):           %8.0f records/s   engine ratio %.2f (target >= 0.50)\n",
-                    dedup, e.rate / dedup);
-        std::printf("  plain insert, one tx:                    %8.0f records/s   engine ratio %.2f\n", plain,
-                    e.rate / plain);
-        std::printf("  plain insert, commit per row (%d rows): %8.0f records/s   engine ratio %.2f\n", perRowRows, perRow,
-                    e.rate / perRow);
+        std::printf("  %-42s %7.0f records/s (%.1f s)              | by CPU time %7.0f/s; peak RSS so far %ld MB\n",
+                    "engine import:", e.rate.wall, e.rate.sec, e.rate.cpu, e.rssMb);
+        line("badge check + de-dup insert, one tx:", full, "");
+        line("de-dup insert, one tx (floor):", dedup, "  (target >= 0.50)");
+        line("plain insert, one tx:", plain, "");
+        const QByteArray perRowTitle = QStringLiteral("plain insert, commit per row (%1 rows):").arg(perRowRows).toLatin1();
+        line(perRowTitle.constData(), perRow, "");
         std::fflush(stdout);
     }
-    if (engineRates.size() > 1) {
-        const double lo = *std::min_element(engineRates.begin(), engineRates.end());
-        const double hi = *std::max_element(engineRates.begin(), engineRates.end());
-        std::printf("\nengine rates:");
+    auto spread = [&](const char *what, const QList<double> &rates) {
+        const double lo = *std::min_element(rates.begin(), rates.end());
+        const double hi = *std::max_element(rates.begin(), rates.end());
+        std::printf("engine rates %s:", what);
         for (int i = 0; i < counts.size(); ++i)
-            std::printf(" %d -> %.0f/s;", counts.at(i), engineRates.at(i));
+            std::printf(" %d -> %.0f/s;", counts.at(i), rates.at(i));
         std::printf(" spread %.0f %% of the highest (target <= 25 %%)\n", 100.0 * (hi - lo) / hi);
+    };
+    if (engineRates.size() > 1) {
+        std::printf("\n");
+        spread("(wall clock)", engineRates);
+        spread("(CPU time)", engineCpu);
     }
     std::printf("peak RSS: %ld MB (target < 200 MB)\n", peakRssMb());
     return 0;
