@@ -15,8 +15,9 @@ QString nn(const QString &s) { return s.isNull() ? QStringLiteral("") : s; }
 
 const char *kTmbColumns =
     "IANABDGID, STMBQORG, STMBQBADGECODE, STMBQVERSO, STMBQCASUALCODE, DTMBQDATA, ITMBQORA, DINSERT";
+}
 
-QString insertSql(bool withTerminal)
+QString TdmZETOrg::ClockInInsertSql(bool withTerminal)
 {
     // One statement tests for the identical row and writes the new one.
     return QStringLiteral("INSERT INTO TTMB_TIMBRATURE (ITMBID, %1%2) "
@@ -27,15 +28,25 @@ QString insertSql(bool withTerminal)
                           "WHERE T.IANABDGID = CAST(? AS INTEGER) AND T.DTMBQDATA = CAST(? AS DATE) "
                           "AND T.ITMBQORA = CAST(? AS INTEGER) AND T.STMBQVERSO = CAST(? AS VARCHAR(5)) "
                           "AND T.STMBQORG = CAST(? AS VARCHAR(30)) AND T.STMBQBADGECODE = CAST(? AS VARCHAR(30)) "
-                          "AND T.STMBQCASUALCODE = CAST(? AS VARCHAR(20)))")
+                          "AND T.STMBQCASUALCODE = CAST(? AS VARCHAR(20)) PLAN (T INDEX (UQ_TTMB_CLOCKIN)))")
         .arg(withTerminal ? QStringLiteral("ITRMID, ") : QString(), QString::fromLatin1(kTmbColumns),
              withTerminal ? QStringLiteral("CAST(? AS INTEGER), ") : QString());
 }
 
+namespace
+{
 bool isUniqueViolation(const QSqlError &e)
 {
     return e.nativeErrorCode() == QLatin1String("-803") ||
            e.databaseText().contains(QLatin1String("UNIQUE KEY"), Qt::CaseInsensitive);
+}
+
+// Two workstations waiting on each other's uncommitted clock-ins: the engine refuses one.
+bool isDeadlock(const QSqlError &e)
+{
+    return e.nativeErrorCode() == QLatin1String("-913") ||
+           e.databaseText().contains(QLatin1String("deadlock"), Qt::CaseInsensitive) ||
+           e.databaseText().contains(QLatin1String("lock conflict"), Qt::CaseInsensitive);
 }
 }
 
@@ -258,8 +269,8 @@ int TdmZETOrg::InsertClockIn(int terminalId, const QString &badgeCode, int iAnaB
                              const QString &verso, const QString &cause, const QString &terminalCode)
 {
     const bool withTerminal = terminalId != -1;
-    QSqlQuery &q = withTerminal ? prepared(m_insTrm, m_insTrmKey, insertSql(true))
-                                : prepared(m_insNoTrm, m_insNoTrmKey, insertSql(false));
+    QSqlQuery &q = withTerminal ? prepared(m_insTrm, m_insTrmKey, ClockInInsertSql(true))
+                                : prepared(m_insNoTrm, m_insNoTrmKey, ClockInInsertSql(false));
     const QString org = nn(terminalCode), bdg = nn(badgeCode), ver = nn(verso), cau = nn(cause.trimmed());
     int i = 0;
     if (withTerminal)
@@ -270,12 +281,16 @@ int TdmZETOrg::InsertClockIn(int terminalId, const QString &badgeCode, int iAnaB
     for (const QVariant &v : {QVariant(iAnaBdgId), QVariant(day), QVariant(minute), QVariant(ver), QVariant(org),
                               QVariant(bdg), QVariant(cau)})
         q.bindValue(i++, v);
-    if (!q.exec()) {
+    // A failed statement leaves nothing behind, so it can simply run again.
+    for (int attempt = 0;; ++attempt) {
+        if (q.exec())
+            break;
         const QSqlError err = q.lastError();
         // Another workstation stored the same clock-in between our test and our write.
         if (isUniqueViolation(err))
             return 0;
-        throw QzError(err.text().trimmed());
+        if (!isDeadlock(err) || attempt >= 3)
+            throw QzError(err.text().trimmed());
     }
     return q.numRowsAffected() > 0 ? 1 : 0;
 }

@@ -61,6 +61,8 @@ public:
     // Inserts the row unless an identical one exists; rows written (0 or 1).
     int InsertClockIn(int terminalId, const QString &badgeCode, int iAnaBdgId, const QDate &day, int minute,
                       const QString &verso, const QString &cause, const QString &terminalCode);
+    // The statement InsertClockIn runs: the new row unless an identical one exists.
+    static QString ClockInInsertSql(bool withTerminal);
     // Drops the prepared statements kept for the acquisition (call after reconnecting).
     void ResetStatements();
 

@@ -7,6 +7,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QDir>
 #include <QFileDialog>
@@ -15,9 +16,11 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTextCursor>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include "acquisition/ZETmOrg.h"
+#include "acquisition/ZetuAcqLog.h"
 #include "acquisition/ZetuAcqTmb.h"
 #include "core/zetUAppParams.h"
 #include "suite/QzClassRegistry.h"
@@ -131,6 +134,7 @@ TfmZetAcqTmb::TfmZetAcqTmb(QWidget *parent) : TfmQzWizard(parent)
         meLogTmb->setObjectName(QStringLiteral("meLogTmb"));
         meLogTmb->setReadOnly(true);
         meLogTmb->setLineWrapMode(QPlainTextEdit::NoWrap);
+        meLogTmb->setMaximumBlockCount(MemoLines);
         l->addWidget(meLogTmb, 1);
     }
     tsAcqGong = AddPage(QStringLiteral("tsAcqGong"), QString());
@@ -139,6 +143,7 @@ TfmZetAcqTmb::TfmZetAcqTmb(QWidget *parent) : TfmQzWizard(parent)
     BottomBar()->addWidget(actionButton(acLog, this));
     connect(cbOrg, qOverload<int>(&QComboBox::currentIndexChanged), this, [this](int) { cbOrgChange(); });
 
+    m_log = std::make_unique<TZetAcqLogFile>();
     FormCreate();
     GoToPage(0);
 }
@@ -179,6 +184,11 @@ void TfmZetAcqTmb::FormClose()
 
 void TfmZetAcqTmb::closeEvent(QCloseEvent *e)
 {
+    // The import holds a transaction and the terminal file until it ends.
+    if (m_importing) {
+        e->ignore();
+        return;
+    }
     TfmQzWizard::closeEvent(e);
     if (e->isAccepted())
         FormClose();
@@ -273,6 +283,8 @@ void TfmZetAcqTmb::PageChanged(int index)
     const QWidget *page = Page(index);
     if (page == tsAcq) {
         meLogTmb->clear();
+        if (m_log)
+            m_log->Clear();
         acLog->setEnabled(true);
         acLog->setVisible(true);
     } else if (page == tsOrologi) {
@@ -325,9 +337,35 @@ void TfmZetAcqTmb::acImportExecute()
     TZetAcqTmbImport imp(dmZETOrg);
     imp.KeepLog = false;
     imp.DeleteFileAfterImport = chkCancTmb->isChecked();
-    imp.OnLog = [this](const QString &line) { meLogTmb->appendPlainText(line); };
-    imp.OnLine = []() { QApplication::processEvents(); };
-    imp.OnMessage = [](const QString &text, int kind) {
+    // Every line goes to the log file; the memo gets the latest ones a few times a second,
+    // which keeps a large file's import from spending its time drawing the memo.
+    QStringList pending;
+    auto flush = [this, &pending]() {
+        if (pending.isEmpty())
+            return;
+        meLogTmb->appendPlainText(pending.join(QLatin1Char('\n')));
+        pending.clear();
+        // the memo drops its first lines as it fills: keep the newest in view
+        meLogTmb->moveCursor(QTextCursor::End);
+        meLogTmb->ensureCursorVisible();
+    };
+    imp.OnLog = [this, &pending](const QString &line) {
+        m_log->Append(line);
+        pending.append(line);
+        if (pending.size() > 2 * MemoLines)
+            pending.erase(pending.begin(), pending.end() - MemoLines);
+    };
+    QElapsedTimer shown;
+    shown.start();
+    imp.OnLine = [&]() {
+        if (shown.elapsed() < 100)
+            return;
+        flush();
+        QApplication::processEvents();
+        shown.restart();
+    };
+    imp.OnMessage = [&flush](const QString &text, int kind) {
+        flush();
         QApplication::restoreOverrideCursor();
         QzMessageDlg(text, kind == 0 ? mtInformation : mtError, mbOK);
         QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -340,10 +378,12 @@ void TfmZetAcqTmb::acImportExecute()
     } catch (const QzError &e) {
         failure = e.message();
     }
+    flush();
     QApplication::restoreOverrideCursor();
     setEnabled(true);
     m_importing = false;
     if (!failure.isEmpty()) {
+        m_log->Append(failure);
         meLogTmb->appendPlainText(failure);
         QzMessageDlg(QStringLiteral("Acquisizione interrotta: %1").arg(failure), mtError, mbOK);
     }
@@ -353,15 +393,8 @@ void TfmZetAcqTmb::acImportExecute()
 
 bool TfmZetAcqTmb::SaveLog(const QString &fileName)
 {
-    QFile f(fileName);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
-    QString text = meLogTmb->toPlainText();
-    text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
-    if (!text.isEmpty())
-        text += QStringLiteral("\r\n");
-    const QByteArray out = TZetAcqTmbImport::EncodeWindows1252(text);
-    return f.write(out) == out.size() && f.flush();
+    QString err;
+    return m_log->SaveAs(fileName, err);
 }
 
 void TfmZetAcqTmb::acLogExecute()
@@ -370,7 +403,7 @@ void TfmZetAcqTmb::acLogExecute()
     const QString dir = QzPaths::Resolve(QStringLiteral("VAR\\LOG\\ZET\\"));
     QzPaths::EnsureDir(dir);
     const QString name = PromptSaveLog(dir, LogFileName(QDateTime::currentDateTime()));
-    if (name.isEmpty() || meLogTmb->toPlainText().isEmpty())
+    if (name.isEmpty() || m_log->IsEmpty())
         return;
     if (!SaveLog(name))
         QzMessageDlg(QStringLiteral("Impossibile salvare il file \"%1\"").arg(name), mtError, mbOK);

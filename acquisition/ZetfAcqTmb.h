@@ -10,6 +10,7 @@ class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 class TAppParams;
+class TZetAcqLogFile;
 struct TZetAcqResult;
 
 // Wizard "Acquisizione Timbrature": choose a terminal, its clock-in file, import it.
@@ -52,8 +53,12 @@ public:
     void acLoadFileTmbExecute();
     void acImportExecute();
     void acLogExecute();
-    // Writes the memo's lines to a file (windows-1252, CR LF); false on failure.
+    // Writes the whole log of the page to a file (windows-1252, CR LF); false on failure.
     bool SaveLog(const QString &fileName);
+    // The whole log of the page; the memo shows only its last lines.
+    TZetAcqLogFile &LogFile() { return *m_log; }
+    // Lines the memo keeps.
+    static constexpr int MemoLines = 2000;
 
 protected:
     void NavigatorClick(bool forward) override;
@@ -72,5 +77,6 @@ private:
     QString m_lastFile;
     int m_downloadModel = -1;
     std::unique_ptr<TAppParams> m_params;
+    std::unique_ptr<TZetAcqLogFile> m_log;
     bool m_importing = false;
 };

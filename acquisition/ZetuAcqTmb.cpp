@@ -1,14 +1,17 @@
 #include "acquisition/ZetuAcqTmb.h"
 #include <QFile>
 #include <QFileInfo>
-#include <unistd.h>
 #include "acquisition/ZEtuXTrc.h"
 #include "acquisition/ZETmOrg.h"
+#include "acquisition/ZetuAcqBatch.h"
+#include "acquisition/ZetuAcqFile.h"
 #include "core/ZETuUtil.h"
 #include "suite/QzError.h"
 #include "suite/QzGlobalValues.h"
+#include "suite/QzIndexStatistics.h"
 #include "suite/QzPaths.h"
 #include "suite/QzSql.h"
+#include <algorithm>
 
 namespace
 {
@@ -73,6 +76,12 @@ TZetTrcLayout TZetTrcLayout::FromTracciato(const TXMLTracciatoType &trc)
     const TXMLSectionType s = trc.Section();
     const int cr = s.CR();
     const int lf = s.LF();
+    for (const auto &code : {qMakePair(QStringLiteral("CR"), cr), qMakePair(QStringLiteral("LF"), lf)})
+        if (code.second < 0 || code.second > 0xFFFF)
+            throw QzError(QStringLiteral("Tracciato: valore %1 dell'elemento Tracciato/Section/%2 fuori "
+                                         "dall'intervallo 0-65535")
+                              .arg(code.second)
+                              .arg(code.first));
     if (cr > 0)
         l.Separator += QChar(cr);
     if (lf > 0)
@@ -94,6 +103,8 @@ TZetTrcLayout TZetTrcLayout::FromTracciato(const TXMLTracciatoType &trc)
 }
 
 TZetAcqTmbImport::TZetAcqTmbImport(TdmZETOrg *org) : m_org(org) {}
+
+TZetAcqTmbImport::~TZetAcqTmbImport() = default;
 
 namespace {
 // 0x80..0x9F differ from Latin-1; the five unused codes map to themselves.
@@ -150,6 +161,36 @@ QStringList TZetAcqTmbImport::SplitLines(const QByteArray &data)
     if (start < n)
         lines.append(text.mid(start));
     return lines;
+}
+
+std::vector<TZetAcqPiece> TZetAcqTmbImport::SplitRecords(QStringView line, const QString &separator, bool multi)
+{
+    std::vector<TZetAcqPiece> out;
+    if (!multi) {
+        if (!line.isEmpty())
+            out.push_back(TZetAcqPiece{line, false});
+        return out;
+    }
+    // "The rest of the line holds an A" is "the last A lies at or after here".
+    const qsizetype lastA = line.lastIndexOf(QLatin1Char('A'));
+    qsizetype pos = 0;
+    const qsizetype n = line.size();
+    while (true) {
+        const bool markA = lastA >= pos;
+        const qsizetype at = separator.isEmpty() || pos >= n ? -1 : line.indexOf(separator, pos);
+        const qsizetype end = at < 0 ? n : at;
+        const QStringView record = line.mid(pos, end - pos);
+        if (record.isEmpty()) {
+            if (markA)
+                out.push_back(TZetAcqPiece{record, true});
+            break;
+        }
+        out.push_back(TZetAcqPiece{record, markA});
+        pos = end + separator.size();
+        if (pos > n)
+            pos = n;
+    }
+    return out;
 }
 
 QString TZetAcqTmbImport::StripTerminalCode(const QString &code)
@@ -222,9 +263,19 @@ int TZetAcqTmbImport::CheckBadge(const QString &badge, const QDate &day, QString
     errText.clear();
     if (badge.isEmpty())
         return 0;
+    const QString code = TdmZETOrg::StripBadgeZeros(badge);
+    // A person clocks in several times a day: the answer for a code and a day is asked once
+    // per import.
+    const QPair<QString, qint64> key(code, day.toJulianDay());
+    const auto known = m_badges.constFind(key);
+    if (known != m_badges.constEnd())
+        return known.value();
     try {
-        const int id = m_org->ExecCheckBadge(TdmZETOrg::StripBadgeZeros(badge), day);
-        return id > 0 ? id : 0;
+        int id = m_org->ExecCheckBadge(code, day);
+        if (id < 0)
+            id = 0;
+        m_badges.insert(key, id);
+        return id;
     } catch (const QzError &e) {
         errText = e.message();
         return 0;
@@ -255,7 +306,22 @@ int TZetAcqTmbImport::StoreTmb(int terminalId, const QString &badge, const QDate
         }
     }
     const QString org = terminalCode.isEmpty() ? terminalNumber(terminalId) : terminalCode;
-    return m_org->StoreClockIn(terminalId, badge, idAnaBdg, day, minute, verso, trimmedCause, org) == 1 ? 0 : -1000;
+    // Inside a batch the write runs under its own savepoint: a failing record is undone alone.
+    // A record that wrote keeps it until the next record's savepoint releases it.
+    const bool savepoint = m_batch && m_batch->Active();
+    if (savepoint)
+        m_batch->Savepoint();
+    int written = 0;
+    try {
+        written = m_org->StoreClockIn(terminalId, badge, idAnaBdg, day, minute, verso, trimmedCause, org);
+    } catch (const QzError &) {
+        if (savepoint)
+            m_batch->RollbackToSavepoint();
+        throw;
+    }
+    if (written == 1)
+        ++m_batchInserted;
+    return written == 1 ? 0 : -1000;
 }
 
 int TZetAcqTmbImport::ParseRecordTmb(const QString &record, const TZetTrcLayout &layout, int modelId, int terminalId)
@@ -268,15 +334,11 @@ int TZetAcqTmbImport::ParseRecordTmb(const QString &record, const TZetTrcLayout 
         try {
             second = layout.Badgemio.Text(record);
         } catch (const QzError &) {
-            if (OnMessage)
-                OnMessage(QStringLiteral("ERRORE!!!\r\nNell'elenco terminali il rilevatore è di tipo GEO + MIO ma la "
-                                         "configurazione presente non è congruente.\nEntrare nella configurazione "
-                                         "del terminale e selezionare il cubo giallo o la tipologia corretta di "
-                                         "rilevatore."),
-                          1);
-            if (OnCloseRequest)
-                OnCloseRequest();
-            // The wizard closes: no further record is read.
+            // Shown once the records before it are committed; the wizard then closes.
+            m_stopMessage = QStringLiteral("ERRORE!!!\r\nNell'elenco terminali il rilevatore è di tipo GEO + MIO ma la "
+                                           "configurazione presente non è congruente.\nEntrare nella configurazione "
+                                           "del terminale e selezionare il cubo giallo o la tipologia corretta di "
+                                           "rilevatore.");
             throw TZetAcqStop();
         }
         if (second != QLatin1String("0000000000"))
@@ -287,19 +349,26 @@ int TZetAcqTmbImport::ParseRecordTmb(const QString &record, const TZetTrcLayout 
     if (!terminalCode.isEmpty() && terminalCode.size() != 10)
         terminalCode = StripTerminalCode(terminalCode);
 
-    QString year = layout.Anno.Text(record);
+    const QString yearField = layout.Anno.Text(record);
     QString month = layout.Mese.Text(record);
     QString dayText = layout.Giorno.Text(record);
     const QString hour = layout.Ora.Text(record);
     const QString minute = layout.Minuti.Text(record);
-    const QString dateText = dayText + m_dateSep + month + m_dateSep + year;
+    const QString dateText = dayText + m_dateSep + month + m_dateSep + yearField;
 
+    // A padded "5 " is the year 5, i.e. 2005; only digits make a year, and only years a
+    // terminal can write: anything else is a date error, never a badge-check failure.
+    QString year = yearField.trimmed();
     if (year.size() == 1)
         year.prepend(QStringLiteral("200"));
     else if (year.size() == 2)
         year.prepend(QStringLiteral("20"));
+    const bool yearDigits = !year.isEmpty() && std::all_of(year.cbegin(), year.cend(), [](QChar c) {
+        return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+    });
     int y = 0, m = 0, d = 0;
-    const bool numericDate = toInt(year, y) & toInt(month, m) & toInt(dayText, d);
+    const bool numericDate = (toInt(year, y) & toInt(month, m) & toInt(dayText, d)) && yearDigits && y >= 1900 &&
+                             y <= 2100;
     if (toInt(month, m) && m < 10)
         month = QString::number(m);
     if (toInt(dayText, d) && d < 10)
@@ -366,14 +435,94 @@ int TZetAcqTmbImport::ParseRecordTmb(const QString &record, const TZetTrcLayout 
     return result;
 }
 
+void TZetAcqTmbImport::importContent(const QByteArray &raw, const TZetTrcLayout &layout, int modelId, int terminalId)
+{
+    const bool multi = modelId == 1 || modelId == 2 || modelId == 4;
+    const QString text = DecodeWindows1252(raw);
+    const QStringView all(text);
+    m_batch->Begin();
+    const qsizetype n = all.size();
+    qsizetype start = 0;
+    while (start < n) {
+        qsizetype end = start;
+        while (end < n && all.at(end) != QLatin1Char('\r') && all.at(end) != QLatin1Char('\n'))
+            ++end;
+        const QStringView line = all.mid(start, end - start);
+        start = end + 1;
+        if (end + 1 < n && all.at(end) == QLatin1Char('\r') && all.at(end + 1) == QLatin1Char('\n'))
+            ++start;
+        if (OnLine)
+            OnLine();
+        int inLine = 0;
+        for (const TZetAcqPiece &piece : SplitRecords(line, layout.Separator, multi)) {
+            // a line of thousands of records must not freeze the window either
+            if (++inLine % 500 == 0 && OnLine)
+                OnLine();
+            if (piece.MarkA)
+                LogTmb(-3000, QStringLiteral(" A"));
+            if (piece.Record.isEmpty())
+                break;
+            ++m_expected;
+            const QString record = piece.Record.toString();
+            if (record.size() != layout.LRiga) {
+                LogTmb(-3000, QStringLiteral(" ") + record);
+            } else {
+                const int code = ParseRecordTmb(record, layout, modelId, terminalId);
+                if (code == 0) {
+                    LogTmb(0, QStringLiteral("Record:") + QString::number(m_expected) + QStringLiteral(" ok"));
+                    ++m_inserted;
+                } else {
+                    LogTmb(code, QStringLiteral(" Record ") + QString::number(m_expected) + QStringLiteral(": ") +
+                                     record);
+                }
+            }
+            const int before = m_batch->Pending();
+            m_batch->RecordDone();
+            if (m_batch->Pending() != before + 1)
+                m_batchInserted = 0;  // committed
+        }
+    }
+    m_batch->Commit();
+    m_batchInserted = 0;
+}
+
+void TZetAcqTmbImport::importWorkFile(TZetAcqWorkFile &wf, const TZetTrcLayout &layout, int modelId, int terminalId)
+{
+    QByteArray data;
+    QString err;
+    if (!wf.Read(data, err))
+        throw QzError(QStringLiteral("Errore di lettura del file \"%1\": %2").arg(wf.Path(), err));
+    importContent(data, layout, modelId, terminalId);
+    wf.AddToCopy(data);
+    // A download program that kept the file open may have written to it meanwhile: what it
+    // wrote is imported too before the file goes.
+    for (int pass = 0; pass < 5; ++pass) {
+        QByteArray now;
+        if (!wf.Read(now, err))
+            throw QzError(QStringLiteral("Errore di lettura del file \"%1\": %2").arg(wf.Path(), err));
+        if (now == data)
+            return;
+        LogTmb(0, QStringLiteral("Il file è cambiato durante l'acquisizione: nuova lettura"));
+        importContent(now, layout, modelId, terminalId);
+        wf.AddToCopy(now);
+        data = now;
+    }
+    throw QzError(QStringLiteral("Il file \"%1\" continua a cambiare durante l'acquisizione").arg(wf.Path()));
+}
+
 TZetAcqResult TZetAcqTmbImport::ImportFileTmb(int terminalId, const QString &fileName)
 {
     TZetAcqResult res;
     m_causes.clear();
     m_terminalNumbers.clear();
+    m_badges.clear();
     m_org->ResetStatements();
+    m_inserted = 0;
+    m_expected = 0;
+    m_batchInserted = 0;
+    m_stopMessage.clear();
 
-    // 1-3: the terminal's layout.
+    // The terminal's layout.
     QVariant blob;
     {
         QzQuery q(m_org->Connection(), QStringLiteral(
@@ -399,126 +548,131 @@ TZetAcqResult TZetAcqTmbImport::ImportFileTmb(int terminalId, const QString &fil
             OnMessage(e.message(), 1);
         return res;
     }
-    const QVariant sep = GetQzuParamValue(QStringLiteral("QZP_DateSeparator"));
-    m_dateSep = sep.isNull() || sep.toString().isEmpty() ? QStringLiteral("/") : sep.toString();
+    if (DateSeparator.isEmpty()) {
+        const QVariant sep = GetQzuParamValue(QStringLiteral("QZP_DateSeparator"));
+        m_dateSep = sep.isNull() || sep.toString().isEmpty() ? QStringLiteral("/") : sep.toString();
+    } else {
+        m_dateSep = DateSeparator;
+    }
 
-    int inserted = 0;
-    int expected = 0;
-    QByteArray raw;
+    const QSqlDatabase db = m_org->Connection();
+    m_batch = std::make_unique<TZetAcqBatch>(db, BatchSize);
+    m_batch->OnTransactionEnd = [this]() { m_org->ResetStatements(); };
+    std::unique_ptr<TZetAcqWorkFile> taken;
+    std::vector<std::unique_ptr<TZetAcqWorkFile>> leftovers;
     bool finished = false;
+    bool stopped = false;
     try {
-        // 4: the whole file.
-        QFile f(fileName);
-        if (fileName.isEmpty() || !f.open(QIODevice::ReadOnly))
-            throw QzError(QStringLiteral("Impossibile aprire il file \"%1\": %2").arg(fileName, f.errorString()));
-        raw = f.readAll();
-        if (f.error() != QFileDevice::NoError)
-            throw QzError(QStringLiteral("Errore di lettura del file \"%1\": %2").arg(fileName, f.errorString()));
-        f.close();
-        const QStringList lines = SplitLines(raw);
-
-        // 5-6: header and model.
         LogTmb(0, QStringLiteral("Data: ") + shortDate(QDate::currentDate()));
         LogTmb(0, QStringLiteral("File Timbrature: ") + fileName);
         LogTmb(0, kRule);
         const int modelId = TerminalModel(terminalId);
-        const bool multi = modelId == 1 || modelId == 2 || modelId == 4;
 
-        // 7: records of each line.
-        for (const QString &line : lines) {
-            if (OnLine)
-                OnLine();
-            QString rest = line;
-            while (true) {
-                QString record;
-                if (multi) {
-                    if (rest.contains(QLatin1Char('A')))
-                        LogTmb(-3000, QStringLiteral(" A"));
-                    const int at = layout.Separator.isEmpty() ? -1 : int(rest.indexOf(layout.Separator));
-                    record = at < 0 ? rest : rest.left(at);
-                } else {
-                    record = rest;
-                }
-                if (record.isEmpty())
-                    break;
-                ++expected;
-                if (record.size() != layout.LRiga) {
-                    LogTmb(-3000, QStringLiteral(" ") + record);
-                } else {
-                    const int code = ParseRecordTmb(record, layout, modelId, terminalId);
-                    if (code == 0) {
-                        LogTmb(0, QStringLiteral("Record:") + QString::number(expected) + QStringLiteral(" ok"));
-                        ++inserted;
-                    } else {
-                        LogTmb(code, QStringLiteral(" Record ") + QString::number(expected) + QStringLiteral(": ") +
-                                         record);
-                    }
-                }
-                rest = rest.mid(record.size() + layout.Separator.size());
+        // Files taken by imports that did not end: complete earlier files, imported first
+        // (their clock-ins dedupe), then copied and removed.
+        if (!fileName.isEmpty())
+            leftovers = TZetAcqWorkFile::TakeLeftovers(fileName);
+        for (auto &lf : leftovers) {
+            if (!lf->CopyStarted()) {
+                LogTmb(0, QStringLiteral("File di un'acquisizione interrotta: ") + lf->Path());
+                importWorkFile(*lf, layout, modelId, terminalId);
+            } else {
+                QByteArray data;
+                QString err;
+                if (!lf->Read(data, err))
+                    throw QzError(QStringLiteral("Errore di lettura del file \"%1\": %2").arg(lf->Path(), err));
+                lf->AddToCopy(data);
             }
+            QString err;
+            if (!lf->Finish(err, OnCopied))
+                throw QzError(err);
+        }
+
+        if (DeleteFileAfterImport) {
+            QString err;
+            switch (TZetAcqWorkFile::Take(fileName, taken, err)) {
+            case TZetAcqWorkFile::Taken:
+                importWorkFile(*taken, layout, modelId, terminalId);
+                break;
+            case TZetAcqWorkFile::Missing:
+                throw QzError(QStringLiteral("Impossibile aprire il file \"%1\": file non trovato").arg(fileName));
+            case TZetAcqWorkFile::Busy:
+                throw QzError(QStringLiteral("Il file \"%1\" è in acquisizione su un'altra postazione: riprovare al "
+                                             "termine.").arg(fileName));
+            case TZetAcqWorkFile::Failed:
+                throw QzError(QStringLiteral("Impossibile prendere in carico il file \"%1\": %2").arg(fileName, err));
+            }
+        } else {
+            QFile f(fileName);
+            if (fileName.isEmpty() || !f.open(QIODevice::ReadOnly))
+                throw QzError(QStringLiteral("Impossibile aprire il file \"%1\": %2").arg(fileName, f.errorString()));
+            const QByteArray raw = f.readAll();
+            if (f.error() != QFileDevice::NoError)
+                throw QzError(QStringLiteral("Errore di lettura del file \"%1\": %2").arg(fileName, f.errorString()));
+            f.close();
+            importContent(raw, layout, modelId, terminalId);
         }
         finished = true;
     } catch (const TZetAcqStop &) {
+        stopped = true;
         res.Error = QStringLiteral("Configurazione del terminale non congruente");
     } catch (const QzError &e) {
         res.Error = e.message();
     }
-
-    // 8: closing lines, also after an error.
-    LogTmb(0, kRule);
-    LogTmb(0, QStringLiteral("Record Inseriti: ") + QString::number(inserted) + QStringLiteral("-  Record previsti: ") +
-                  QString::number(expected));
-    res.Inserted = inserted;
-    res.Expected = expected;
     if (!finished) {
-        if (OnMessage && !res.Error.isEmpty() && res.Error != QLatin1String("Configurazione del terminale non congruente"))
+        // The records handled before the stop stay stored; those of a batch whose commit
+        // failed are not counted as inserted.
+        if (m_batch->Active()) {
+            try {
+                m_batch->Commit();
+                m_batchInserted = 0;
+            } catch (const QzError &e) {
+                LogTmb(0, e.message());
+            }
+        }
+        m_inserted -= m_batchInserted;
+        if (taken)
+            taken->PutBack();
+    }
+    m_batch.reset();
+
+    // Closing lines, also after an error.
+    LogTmb(0, kRule);
+    LogTmb(0, QStringLiteral("Record Inseriti: ") + QString::number(m_inserted) + QStringLiteral("-  Record previsti: ") +
+                  QString::number(m_expected));
+    res.Inserted = m_inserted;
+    res.Expected = m_expected;
+    if (!finished) {
+        if (stopped) {
+            if (OnMessage)
+                OnMessage(m_stopMessage, 1);
+            if (OnCloseRequest)
+                OnCloseRequest();
+        } else if (OnMessage && !res.Error.isEmpty()) {
             OnMessage(res.Error, 1);
+        }
         return res;
     }
-    if (expected == 0 && OnMessage)
+    if (m_expected == 0 && OnMessage)
         OnMessage(QStringLiteral("Il file contenente le  timbrature (") + fileName +
                       QStringLiteral(")\nè vuoto, nessuna operazione da eseguire!"),
                   0);
 
-    // 9: backup and empty, only once every record was handled.
-    if (DeleteFileAfterImport) {
-        QFile cur(fileName);
-        if (QFileInfo(fileName).size() != raw.size()) {
-            // New records arrived while importing: emptying would lose them.
-            res.Error = QStringLiteral("Il file \"%1\" è cambiato durante l'acquisizione e non è stato svuotato")
-                            .arg(fileName);
+    // Copy and removal, only once every record is committed.
+    if (taken) {
+        QString err;
+        if (!taken->Finish(err, OnCopied)) {
+            res.Error = err;
             LogTmb(0, res.Error);
             if (OnMessage)
                 OnMessage(res.Error, 1);
             return res;
         }
-        QFile bck(fileName + QStringLiteral(".bck"));
-        bool ok = bck.open(QIODevice::WriteOnly | QIODevice::Append);
-        if (ok) {
-            QByteArray out = raw;
-            if (!out.isEmpty() && !out.endsWith('\n') && !out.endsWith('\r'))
-                out.append("\r\n");
-            ok = bck.write(out) == out.size() && bck.flush() && ::fsync(bck.handle()) == 0;
-            bck.close();
-            ok = ok && bck.error() == QFileDevice::NoError;
-        }
-        if (!ok) {
-            res.Error = QStringLiteral("Impossibile scrivere la copia \"%1\": %2").arg(bck.fileName(), bck.errorString());
-            LogTmb(0, res.Error);
-            if (OnMessage)
-                OnMessage(res.Error, 1);
-            return res;
-        }
-        if (!cur.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-            res.Error = QStringLiteral("Impossibile svuotare il file \"%1\": %2").arg(fileName, cur.errorString());
-            LogTmb(0, res.Error);
-            if (OnMessage)
-                OnMessage(res.Error, 1);
-            return res;
-        }
-        cur.close();
         res.FileEmptied = true;
     }
+    // A large write leaves the optimizer's picture of the clock-in indexes out of date.
+    if (m_inserted >= 1000)
+        QzUpdateIndexStatistics(db, {QStringLiteral("TTMB_TIMBRATURE")});
     res.Completed = true;
     return res;
 }

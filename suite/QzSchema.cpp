@@ -1,5 +1,6 @@
 #include "suite/QzSchema.h"
 #include "suite/QzError.h"
+#include "suite/QzIndexStatistics.h"
 #include "suite/QzSql.h"
 #include <QDir>
 #include <QFile>
@@ -151,6 +152,7 @@ void Upgrade(const QSqlDatabase &db, const QList<QzSchemaScript> &scripts, QStri
             done.insert(q.value(0).toInt());
     }
     // Every script not yet recorded runs, in order, even one numbered below the highest recorded.
+    bool anyApplied = false;
     for (const auto &s : scripts) {
         if (done.contains(s.version) || s.version > upToVersion)
             continue;
@@ -161,7 +163,10 @@ void Upgrade(const QSqlDatabase &db, const QList<QzSchemaScript> &scripts, QStri
         ins.exec();
         if (applied)
             *applied << s.name;
+        anyApplied = true;
     }
+    if (anyApplied)
+        QzUpdateIndexStatistics(db);
 }
 
 void LoadDemoData(const QSqlDatabase &db)
@@ -173,6 +178,7 @@ void LoadDemoData(const QSqlDatabase &db)
             throw QzError(QStringLiteral("Impossibile leggere %1").arg(f));
         RunScript(db, f, QString::fromUtf8(file.readAll()));
     }
+    QzUpdateIndexStatistics(db);
 }
 
 static QString fbStatusText(const ISC_STATUS *status)

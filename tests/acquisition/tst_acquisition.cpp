@@ -3,7 +3,13 @@
 #include "acquisition/ZETmOrg.h"
 #include "acquisition/ZEtuXTrc.h"
 #include "acquisition/ZetfAcqTmb.h"
+#include "acquisition/ZetuAcqFile.h"
+#include "acquisition/ZetuAcqLog.h"
 #include "acquisition/ZetuAcqTmb.h"
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTextBlock>
+#include <QThread>
 #include "core/ZETmConn.h"
 #include "core/zetUAppParams.h"
 #include "suite/QzClassRegistry.h"
@@ -13,6 +19,7 @@
 #include "suite/QzPaths.h"
 #include "suite/QzSchema.h"
 #include "suite/QzSql.h"
+#include "suite/QzTransaction.h"
 #include "tests/support/TestDb.h"
 #include <QCheckBox>
 #include <QComboBox>
@@ -107,6 +114,72 @@ protected:
     }
     QString PromptSaveLog(const QString &dir, const QString &name) override { return dir + name; }
 };
+
+// A workstation stopping dead at a chosen point (the test's crash).
+struct Crash {};
+
+// A second workstation: its own connection to the same database, in its own thread.
+class Workstation : public QThread
+{
+public:
+    QzDbConfig cfg;
+    QString name, file;
+    int terminal = 0;
+    bool deleteFile = false;
+    int batchSize = 1000;
+    bool crashAfterCopy = false;
+    bool crashed = false;
+    TZetAcqResult result;
+
+protected:
+    void run() override
+    {
+        {
+            const QSqlDatabase db = TestDb::open(cfg, name);
+            TdmZETOrg org;
+            org.BindConnection(name);
+            TZetAcqTmbImport imp(&org);
+            imp.DateSeparator = "/";
+            imp.DeleteFileAfterImport = deleteFile;
+            imp.BatchSize = batchSize;
+            if (crashAfterCopy)
+                imp.OnCopied = []() { throw Crash(); };
+            try {
+                result = imp.ImportFileTmb(terminal, file);
+            } catch (const Crash &) {
+                crashed = true;
+            }
+            org.ResetStatements();
+        }
+        TestDb::close(name);
+    }
+};
+
+// Distinct clock-ins of badge 123 on one day, one a line.
+QByteArray dayRecords(const QString &dd, const QString &mm, int count, int firstMinute = 0)
+{
+    QByteArray out;
+    for (int i = 0; i < count; ++i) {
+        const int m = firstMinute + i;
+        out += (rec("0001", "0000000123", i % 2 ? "U" : "E", "00000", dd, mm, "23",
+                    QString::number(m / 60).rightJustified(2, '0'), QString::number(m % 60).rightJustified(2, '0')) +
+                "\r\n")
+                   .toLatin1();
+    }
+    return out;
+}
+
+QStringList workFiles(const QString &terminalFile)
+{
+    const QFileInfo fi(terminalFile);
+    return QDir(fi.absolutePath()).entryList({fi.fileName() + ".acq-*"}, QDir::Files | QDir::Hidden);
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
 }
 
 class TestAcquisition : public QObject
@@ -736,6 +809,399 @@ private slots:
         org.ResetStatements();
         db = QSqlDatabase();
         TestDb::close("demo");
+    }
+
+    // ---- exact parsing ----
+    void yearValues_data()
+    {
+        QTest::addColumn<QString>("term");
+        QTest::addColumn<QString>("year");
+        QTest::addColumn<int>("minute");
+        QTest::addColumn<int>("stored");  // the year stored, 0 = "Data non valida", -1 = a date before the badge
+        QTest::newRow("'5 ' padded") << "m5" << "5 " << 1 << 2005;
+        QTest::newRow("' 5' padded") << "m5" << " 5" << 2 << 2005;
+        QTest::newRow("15") << "m5" << "15" << 3 << 2015;
+        QTest::newRow("one digit") << "y1" << "5" << 4 << 2005;
+        QTest::newRow("2015") << "y4" << "2015" << 5 << 2015;
+        QTest::newRow("1900") << "y4" << "1900" << 6 << -1;
+        QTest::newRow("2100") << "y4" << "2100" << 7 << 2100;
+        QTest::newRow("1899") << "y4" << "1899" << 8 << 0;
+        QTest::newRow("2101") << "y4" << "2101" << 9 << 0;
+        QTest::newRow("-001") << "y4" << "-001" << 10 << 0;
+        QTest::newRow("+201") << "y4" << "+201" << 11 << 0;
+        QTest::newRow("20 5") << "y4" << "20 5" << 12 << 0;
+        QTest::newRow("blank") << "m5" << "  " << 13 << 0;
+    }
+    void yearValues()
+    {
+        QFETCH(QString, term);
+        QFETCH(QString, year);
+        QFETCH(int, minute);
+        QFETCH(int, stored);
+        if (!terms.contains("y4"))
+            terms["y4"] = addTerminal(5, "Anno a quattro cifre", makeLayout(Widths{1, 4, false}));
+        const QString r = rec("0001", "0000000123", "E", "00000", "10", "04", year, "07",
+                              QString::number(minute).rightJustified(2, '0'));
+        TZetAcqTmbImport imp(dmZETOrg);
+        const TZetAcqResult res = imp.ImportFileTmb(terms[term], writeFile("year.dat", r.toLatin1()));
+        QVERIFY2(res.Completed, qPrintable(res.Error));
+        if (stored < 0) {
+            QCOMPARE(res.Inserted, 0);
+            QVERIFY(body(imp.Log).first().startsWith("Errore: Codice badge non trovato"));
+            QVERIFY(body(imp.Log).first().endsWith(" data: 10/04/1900"));
+        } else if (stored) {
+            QCOMPARE(res.Inserted, 1);
+            QVERIFY2(body(imp.Log).first().contains(QString("Giorno:10/4/%1 ").arg(stored)), qPrintable(body(imp.Log).first()));
+            QCOMPARE(count(QString("DTMBQDATA = DATE '%1-04-10' AND ITMBQORA = %2").arg(stored).arg(420 + minute)), 1);
+        } else {
+            QCOMPARE(body(imp.Log), (QStringList{"Data:10/04/" + year, "Data non valida Record 1: " + r}));
+        }
+    }
+
+    void separatorCodes_data()
+    {
+        QTest::addColumn<int>("cr");
+        QTest::addColumn<int>("lf");
+        QTest::addColumn<QString>("sep");
+        QTest::addColumn<QString>("refused");  // element named by the refusal
+        QTest::newRow("13 10") << 13 << 10 << "\r\n" << "";
+        QTest::newRow("124 0") << 124 << 0 << "|" << "";
+        QTest::newRow("65535") << 65535 << 0 << QString(QChar(0xFFFF)) << "";
+        QTest::newRow("65536") << 65536 << 0 << "" << "Tracciato/Section/CR";
+        QTest::newRow("-1") << -1 << 10 << "" << "Tracciato/Section/CR";
+        QTest::newRow("LF 70000") << 13 << 70000 << "" << "Tracciato/Section/LF";
+        QTest::newRow("past 32 bits") << 0 << 0 << "" << "";
+    }
+    void separatorCodes()
+    {
+        QFETCH(int, cr);
+        QFETCH(int, lf);
+        QFETCH(QString, sep);
+        QFETCH(QString, refused);
+        QByteArray xml = makeLayout(Widths{}, cr, lf);
+        if (QByteArray(QTest::currentDataTag()) == "past 32 bits") {
+            xml.replace("<CR>0</CR>", "<CR>4294967309</CR>");  // wraps to 13 if read carelessly
+            refused = "Tracciato/Section/CR";
+        }
+        QDomDocument doc;
+        LoadTracciatoText(doc, xml);
+        if (refused.isEmpty()) {
+            QCOMPARE(TZetTrcLayout::FromTracciato(GetTracciato(doc)).Separator, sep);
+            return;
+        }
+        try {
+            TZetTrcLayout::FromTracciato(GetTracciato(doc));
+            QFAIL("the layout was accepted");
+        } catch (const QzError &e) {
+            QVERIFY2(e.message().contains(refused), qPrintable(e.message()));
+        }
+        // The import refuses the terminal's layout with that message, before reading any file.
+        const int id = addTerminal(5, QString("CR %1 LF %2").arg(cr).arg(lf), xml);
+        TZetAcqTmbImport imp(dmZETOrg);
+        QStringList messages;
+        imp.OnMessage = [&](const QString &t, int) { messages << t; };
+        const TZetAcqResult r = imp.ImportFileTmb(id, writeFile("sep.dat", std1("0000000123").toLatin1()));
+        QVERIFY(!r.Completed);
+        QCOMPARE(messages.size(), 1);
+        QVERIFY(messages.first().contains(refused));
+        QVERIFY(imp.Log.isEmpty());
+    }
+
+    // One line of many records is cut in one pass into exactly its records.
+    void splitOneLongLine()
+    {
+        const int n = 20000;
+        const int withA = 12345;
+        QStringList expected;
+        for (int i = 0; i < n; ++i)
+            expected << QString::number(i).rightJustified(32, i == withA ? 'A' : '0');
+        const QString line = expected.join('|');
+        const auto pieces = TZetAcqTmbImport::SplitRecords(line, "|", true);
+        QCOMPARE(int(pieces.size()), n);
+        for (int i = 0; i < n; ++i) {
+            QCOMPARE(pieces[i].Record.toString(), expected.at(i));
+            QCOMPARE(pieces[i].MarkA, i <= withA);  // an A in the rest of the line
+        }
+        // An empty piece ends the line; the check before it still counts.
+        auto texts = [](const std::vector<TZetAcqPiece> &p) {
+            QStringList out;
+            for (const auto &x : p)
+                out << x.Record.toString() + (x.MarkA ? "+A" : "");
+            return out;
+        };
+        QCOMPARE(texts(TZetAcqTmbImport::SplitRecords(QString("ab||cA"), "|", true)), (QStringList{"ab+A", "+A"}));
+        QCOMPARE(texts(TZetAcqTmbImport::SplitRecords(QString("ab|cd|"), "|", true)), (QStringList{"ab", "cd"}));
+        QCOMPARE(texts(TZetAcqTmbImport::SplitRecords(QString("ab|cd"), "", true)), (QStringList{"ab|cd"}));
+        QCOMPARE(texts(TZetAcqTmbImport::SplitRecords(QString("ab|cA"), "|", false)), (QStringList{"ab|cA"}));
+
+        // Through the import: a model 1 line of 300 clock-ins.
+        QStringList recs;
+        for (int m = 0; m < 300; ++m)
+            recs << rec("0001", "0000000123", "E", "00000", "20", "04", "23", QString::number(m / 60).rightJustified(2, '0'),
+                        QString::number(m % 60).rightJustified(2, '0'));
+        TZetAcqTmbImport imp(dmZETOrg);
+        imp.BatchSize = 7;
+        const TZetAcqResult r = imp.ImportFileTmb(terms["m1"], writeFile("long.mc9", recs.join('|').toLatin1()));
+        QVERIFY2(r.Completed, qPrintable(r.Error));
+        QCOMPARE(r.Inserted, 300);
+        QCOMPARE(count("DTMBQDATA = DATE '2023-04-20'"), 300);
+    }
+
+    // ---- taking the terminal file away ----
+    void terminalFileRewrittenDuringImport_data()
+    {
+        QTest::addColumn<bool>("throughOpenHandle");
+        QTest::newRow("a new file under the same name") << false;
+        QTest::newRow("rewritten by a program that kept it open") << true;
+    }
+    void terminalFileRewrittenDuringImport()
+    {
+        QFETCH(bool, throughOpenHandle);
+        const QString dd = throughOpenHandle ? "03" : "02";
+        const QByteArray first = dayRecords(dd, "05", 3, 480);
+        const QByteArray second = dayRecords(dd, "05", 3, 700);  // same size, other records
+        QCOMPARE(first.size(), second.size());
+        const QString path = writeFile("rew" + dd + ".dat", first);
+        QFile::remove(path + ".bck");
+        QFile holder(path);
+        if (throughOpenHandle)
+            QVERIFY(holder.open(QIODevice::ReadWrite));
+        TZetAcqTmbImport imp(dmZETOrg);
+        imp.DeleteFileAfterImport = true;
+        int lines = 0;
+        imp.OnLine = [&]() {
+            if (++lines != 2)
+                return;
+            if (throughOpenHandle) {
+                holder.seek(0);
+                holder.write(second);
+                holder.flush();
+            } else {
+                writeFile("rew" + dd + ".dat", second);
+            }
+        };
+        TZetAcqResult r = imp.ImportFileTmb(terms["m5"], path);
+        QVERIFY2(r.Completed, qPrintable(r.Error));
+        if (throughOpenHandle) {
+            QCOMPARE(r.Inserted, 6);  // read again before the file went
+            QVERIFY(imp.Log.contains(QString::fromUtf8("Il file è cambiato durante l'acquisizione: nuova lettura")));
+            QCOMPARE(QFileInfo(path).size(), 0);
+        } else {
+            QCOMPARE(r.Inserted, 3);
+            QCOMPARE(fileBytes(path), second);  // the new file waits for the next import
+            TZetAcqTmbImport next(dmZETOrg);
+            next.DeleteFileAfterImport = true;
+            r = next.ImportFileTmb(terms["m5"], path);
+            QCOMPARE(r.Inserted, 3);
+        }
+        QCOMPARE(count("DTMBQDATA = DATE '2023-05-" + dd + "'"), 6);
+        QCOMPARE(fileBytes(path + ".bck"), first + second);
+        QCOMPARE(QFileInfo(path).size(), 0);
+        QVERIFY(workFiles(path).isEmpty());
+    }
+
+    // Two workstations on one database: each clock-in is stored once; a file is taken by one of
+    // them, and its copy is written once even when that one stops between copy and removal.
+    void twoImportsAtOnceThenCrash()
+    {
+        const QzDbConfig cfg = conn->Config();
+        // Both read the same file in place and store the same clock-ins at once.
+        const QByteArray shared = dayRecords("10", "05", 200);
+        const QString sharedPath = writeFile("shared.dat", shared);
+        Workstation a, b;
+        for (Workstation *w : {&a, &b}) {
+            w->cfg = cfg;
+            w->terminal = terms["m5"];
+            w->file = sharedPath;
+            w->batchSize = 25;
+        }
+        a.name = "wsA";
+        b.name = "wsB";
+        a.start();
+        b.start();
+        QVERIFY(a.wait(60000) && b.wait(60000));
+        QVERIFY2(a.result.Completed && b.result.Completed, qPrintable(a.result.Error + b.result.Error));
+        QCOMPARE(a.result.Inserted + b.result.Inserted, 200);
+        QCOMPARE(count("DTMBQDATA = DATE '2023-05-10'"), 200);
+
+        // Both asked to empty the file; whichever takes it stops right after writing the copy.
+        const QByteArray content = dayRecords("11", "05", 200);
+        const QString path = writeFile("taken.dat", content);
+        QFile::remove(path + ".bck");
+        Workstation c, d;
+        for (Workstation *w : {&c, &d}) {
+            w->cfg = cfg;
+            w->terminal = terms["m5"];
+            w->file = path;
+            w->deleteFile = true;
+            w->crashAfterCopy = true;
+        }
+        c.name = "wsC";
+        d.name = "wsD";
+        c.start();
+        d.start();
+        QVERIFY(c.wait(60000) && d.wait(60000));
+        QVERIFY(c.crashed || d.crashed);
+        QCOMPARE(c.result.Inserted + d.result.Inserted, 0);  // the one that crashed returned nothing
+        QCOMPARE(count("DTMBQDATA = DATE '2023-05-11'"), 200);
+        QCOMPARE(fileBytes(path + ".bck"), content);
+        QCOMPARE(workFiles(path).size(), 1);
+
+        // The next import finishes the interrupted one without copying it again, and a working
+        // file left by a crash during its import is imported first.
+        const QByteArray interrupted = dayRecords("12", "05", 4);
+        {
+            QFile f(QFileInfo(path).absolutePath() + "/taken.dat.acq-0123456789abcdef0123456789abcdef");
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(interrupted);
+        }
+        const QByteArray fresh = dayRecords("13", "05", 2);
+        writeFile("taken.dat", fresh);
+        TZetAcqTmbImport imp(dmZETOrg);
+        imp.DeleteFileAfterImport = true;
+        const TZetAcqResult r = imp.ImportFileTmb(terms["m5"], path);
+        QVERIFY2(r.Completed, qPrintable(r.Error));
+        QCOMPARE(r.Inserted, 6);
+        QCOMPARE(count("DTMBQDATA = DATE '2023-05-11'"), 200);
+        QCOMPARE(count("DTMBQDATA = DATE '2023-05-12'"), 4);
+        QCOMPARE(count("DTMBQDATA = DATE '2023-05-13'"), 2);
+        QCOMPARE(fileBytes(path + ".bck"), content + interrupted + fresh);
+        QVERIFY(workFiles(path).isEmpty());
+        QCOMPARE(QFileInfo(path).size(), 0);
+    }
+
+    // A record whose write fails ends the import: the records before it stay stored, the file
+    // stays whole. Batches smaller than the file commit and go on.
+    void failingWriteInsideABatch()
+    {
+        const QSqlDatabase db = qqoQzGlobConn();
+        QzExecSql(db, "CREATE EXCEPTION EX_TEST_TMB 'scrittura rifiutata'");
+        QzExecSql(db, "CREATE TRIGGER TR_TEST_TMB FOR TTMB_TIMBRATURE BEFORE INSERT AS BEGIN "
+                      "IF (NEW.ITMBQORA = 777) THEN EXCEPTION EX_TEST_TMB; END");
+        // Minutes 770..779: the eighth record (777) is refused by the trigger.
+        const QByteArray content = dayRecords("14", "05", 10, 770);
+        const QString path = writeFile("fail.dat", content);
+        QFile::remove(path + ".bck");
+        TZetAcqTmbImport imp(dmZETOrg);
+        imp.DeleteFileAfterImport = true;
+        imp.BatchSize = 2;
+        QStringList messages;
+        imp.OnMessage = [&](const QString &t, int) { messages << t; };
+        const TZetAcqResult r = imp.ImportFileTmb(terms["m5"], path);
+        QzExecSql(db, "DROP TRIGGER TR_TEST_TMB");
+        QzExecSql(db, "DROP EXCEPTION EX_TEST_TMB");
+        QVERIFY(!r.Completed);
+        QCOMPARE(r.Inserted, 7);
+        QCOMPARE(count("DTMBQDATA = DATE '2023-05-14'"), 7);
+        QCOMPARE(imp.Log.last(), QString("Record Inseriti: 7-  Record previsti: 8"));
+        QCOMPARE(messages.size(), 1);
+        QVERIFY2(messages.first().contains("scrittura rifiutata"), qPrintable(messages.first()));
+        QCOMPARE(fileBytes(path), content);
+        QVERIFY(!QFile::exists(path + ".bck"));
+        QVERIFY(workFiles(path).isEmpty());
+        // The module's statements still work once the import's transaction is gone.
+        QCOMPARE(dmZETOrg->StoreClockIn(terms["m5"], "123", 101, QDate(2023, 5, 14), 1, "0", "", "1"), 1);
+    }
+
+    // Inside a transaction the caller holds, the import commits nothing of its own.
+    void importJoinsTheCallersTransaction()
+    {
+        TQzTransaction tr(qqoQzGlobConn());
+        QVERIFY(tr.StartTransaction());
+        TZetAcqTmbImport imp(dmZETOrg);
+        imp.BatchSize = 1;
+        const TZetAcqResult r = imp.ImportFileTmb(terms["m5"], writeFile("joined.dat", dayRecords("17", "05", 3)));
+        QVERIFY2(r.Completed, qPrintable(r.Error));
+        QCOMPARE(r.Inserted, 3);
+        QCOMPARE(count("DTMBQDATA = DATE '2023-05-17'"), 3);
+        tr.Rollback();
+        dmZETOrg->ResetStatements();
+        QCOMPARE(count("DTMBQDATA = DATE '2023-05-17'"), 0);
+    }
+
+    // On a new database (index statistics 0) the per-record statements read through their
+    // indexes, never a whole table.
+    void perRecordStatementsUseIndexes()
+    {
+        const QzDbConfig cfg = TestDb::freshCopy();
+        {
+            QSqlDatabase db = TestDb::open(cfg, "plans");
+            {
+                QSqlQuery b(db), a(db), t(db);
+                QVERIFY(db.transaction());
+                b.prepare("INSERT INTO TBDG_BADGE (IBDGID, SBDGCOD, LBDGENABLE) VALUES (?, ?, 1)");
+                a.prepare("INSERT INTO TANABDG (IANABDGID, IANAID, IBDGID, DSTART) VALUES (?, ?, ?, DATE '2020-01-01')");
+                t.prepare(TdmZETOrg::ClockInInsertSql(false));
+                for (int i = 1; i <= 2000; ++i) {
+                    b.bindValue(0, i);
+                    b.bindValue(1, QString::number(10000 + i));
+                    QVERIFY(b.exec());
+                    a.bindValue(0, i);
+                    a.bindValue(1, i);
+                    a.bindValue(2, i);
+                    QVERIFY(a.exec());
+                    const QVariantList v{i, "1", QString::number(10000 + i), "0", "", QDate(2023, 1, 2), 480};
+                    for (int k = 0; k < 7; ++k)
+                        t.bindValue(k, v.at(k));
+                    const QVariantList w{i, QDate(2023, 1, 2), 480, "0", "1", QString::number(10000 + i), ""};
+                    for (int k = 0; k < 7; ++k)
+                        t.bindValue(7 + k, w.at(k));
+                    QVERIFY2(t.exec(), qPrintable(t.lastError().text()));
+                }
+                QVERIFY(db.commit());
+            }
+            auto seqReads = [&]() {
+                QHash<QString, qint64> out;
+                QSqlQuery q(db);
+                q.exec("SELECT TRIM(T.MON$TABLE_NAME), R.MON$RECORD_SEQ_READS FROM MON$TABLE_STATS T "
+                       "JOIN MON$RECORD_STATS R ON R.MON$STAT_ID = T.MON$RECORD_STAT_ID "
+                       "JOIN MON$ATTACHMENTS A ON A.MON$STAT_ID = T.MON$STAT_ID "
+                       "WHERE A.MON$ATTACHMENT_ID = CURRENT_CONNECTION");
+                while (q.next())
+                    out[q.value(0).toString()] = q.value(1).toLongLong();
+                return out;
+            };
+            TdmZETOrg org;
+            org.BindConnection("plans");
+            const auto before = seqReads();
+            for (int i = 1; i <= 50; ++i) {
+                const int id = org.ExecCheckBadge(QString::number(10000 + i * 37), QDate(2023, 1, 2));
+                QCOMPARE(id, i * 37);
+                QCOMPARE(org.StoreClockIn(1, QString::number(10000 + i * 37), id, QDate(2023, 1, 2), 480, "0", "", "1"), 0);
+                QCOMPARE(org.StoreClockIn(1, QString::number(10000 + i * 37), id, QDate(2023, 1, 3), 480, "0", "", "1"), 1);
+            }
+            const auto after = seqReads();
+            QVERIFY(!after.isEmpty());
+            for (const char *table : {"TBDG_BADGE", "TANABDG", "TTMB_TIMBRATURE"})
+                QVERIFY2(after.value(table) == before.value(table),
+                         qPrintable(QString("%1: %2 rows read in sequence").arg(table).arg(after.value(table) - before.value(table))));
+            org.ResetStatements();
+        }
+        TestDb::close("plans");
+    }
+
+    // The wizard keeps only the last lines in its memo; the log file holds them all.
+    void wizardLogIsStreamed()
+    {
+        TestWizard w;
+        QVERIFY(EnumSelectId(w.cbOrg, terms["m5"]));
+        w.navigate(true);
+        const QString path = writeFile("many.dat", dayRecords("16", "05", 1100));
+        w.nextFile = path;
+        w.acLoadFileTmb->trigger();
+        w.navigate(true);
+        QCOMPARE(w.Page(w.CurrentPage()), w.tsAcq);
+        w.acImport->trigger();
+        const int lines = 3 + 2 * 1100 + 2;
+        QCOMPARE(w.LogFile().LineCount(), qint64(lines));
+        QVERIFY(w.meLogTmb->document()->blockCount() <= TfmZetAcqTmb::MemoLines);
+        QCOMPARE(w.meLogTmb->document()->lastBlock().text(), QString("Record Inseriti: 1100-  Record previsti: 1100"));
+        const QString saved = dir.filePath("many.log");
+        QVERIFY(w.SaveLog(saved));
+        const QList<QByteArray> out = fileBytes(saved).split('\n');
+        QCOMPARE(out.size(), lines + 1);  // CR LF after every line
+        QVERIFY(out.first().startsWith("Data: "));
+        QCOMPARE(out.at(lines - 1), QByteArray("Record Inseriti: 1100-  Record previsti: 1100\r"));
     }
 
     // ---- the wizard ----

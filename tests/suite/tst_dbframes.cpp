@@ -188,6 +188,9 @@ private slots:
         QCOMPARE(dlg.SelectedValue(QStringLiteral("SSEDDESC")).toString(), QStringLiteral("Alfa"));   // ordered by the searched column
         dlg.SelectRow(2);
         QCOMPARE(dlg.SelectedKey().toInt(), 3);
+        dlg.SetSearchText(QString(2000, QLatin1Char('a')));   // a pasted text: nothing found, no error
+        dlg.Search();
+        QCOMPARE(dlg.RowCount(), 0);
     }
 
     void lookupShowsTheListTextAndClears()

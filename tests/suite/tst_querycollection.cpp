@@ -28,6 +28,23 @@ class TestQueryCollection : public QObject
         ds.DeleteSQL << QStringLiteral("UPDATE TANA_ANAGRAFICHE SET DDELETE = CURRENT_TIMESTAMP WHERE IANAID = :QZCURRID");
     }
 
+    // Surnames of the live subjects that a search condition finds, in order.
+    QStringList findSurnames(const QString &text, QzSearchCondition::Kind kind)
+    {
+        QzParams params;
+        const QString sql = QzFillSearchSql(
+            QStringLiteral("SELECT SANACOGNOME FROM TANA_ANAGRAFICHE WHERE ##WHERE## AND (DDELETE IS NULL) ##ORDERBY##"),
+            {QzSearchCondition{QStringLiteral("SANACOGNOME"), text, kind}},
+            {QzSearchOrder{QStringLiteral("SANACOGNOME"), false}}, params);
+        QzQuery q(db, sql);
+        q.params() = params;
+        q.open();
+        QStringList out;
+        while (q.next())
+            out << q.value(0).toString();
+        return out;
+    }
+
 private slots:
     void init()
     {
@@ -214,20 +231,7 @@ private slots:
             ins.bind(QStringLiteral("N"), name);
             ins.exec();
         }
-        auto find = [&](const QString &text, QzSearchCondition::Kind kind) {
-            QzParams params;
-            const QString sql = QzFillSearchSql(
-                QStringLiteral("SELECT SANACOGNOME FROM TANA_ANAGRAFICHE WHERE ##WHERE## AND (DDELETE IS NULL) ##ORDERBY##"),
-                {QzSearchCondition{QStringLiteral("SANACOGNOME"), text, kind}},
-                {QzSearchOrder{QStringLiteral("SANACOGNOME"), false}}, params);
-            QzQuery q(db, sql);
-            q.params() = params;
-            q.open();
-            QStringList out;
-            while (q.next())
-                out << q.value(0).toString();
-            return out;
-        };
+        auto find = [&](const QString &text, QzSearchCondition::Kind kind) { return findSurnames(text, kind); };
         QCOMPARE(find(QStringLiteral("d'ang"), QzSearchCondition::StartsWith), QStringList{QStringLiteral("D'Angelo")});
         QCOMPARE(find(QStringLiteral("'brien; drop table"), QzSearchCondition::Contains),
                  QStringList{QStringLiteral("O'Brien; DROP TABLE TOREMIN")});
@@ -247,6 +251,33 @@ private slots:
                             {QzSearchCondition{QStringLiteral("1=1) OR (1"), QStringLiteral("x")}}, {}, params);
         } catch (const QzError &) { refused = true; }
         QVERIFY(refused);
+    }
+
+    // Texts the server cannot compare as typed are simply not found; upper-casing is the server's.
+    void searchTextsOfAnyLength()
+    {
+        for (const QString &name : {QStringLiteral("Straße"), QString(100, QLatin1Char('L'))}) {
+            QzQuery ins(db, QStringLiteral("INSERT INTO TANA_ANAGRAFICHE (IANAID, SANACOGNOME) "
+                                           "VALUES ((SELECT L_ICNTID FROM PYSETGETID('TANA_ANAGRAFICHE', 0)), :N)"));
+            ins.bind(QStringLiteral("N"), name);
+            ins.exec();
+        }
+        const QString hundred(100, QLatin1Char('L'));
+        struct Case { QString text; QzSearchCondition::Kind kind; QStringList found; };
+        const QList<Case> cases{
+            {QString(2000, QLatin1Char('L')), QzSearchCondition::StartsWith, {}},
+            {QString(2000, QLatin1Char('L')), QzSearchCondition::Contains, {}},
+            {QString(1000, QLatin1Char('%')), QzSearchCondition::Contains, {}},   // escaped to 2000 characters
+            {QString(999, QLatin1Char('L')), QzSearchCondition::StartsWith, {}},
+            {QString(20000, QLatin1Char('L')), QzSearchCondition::Equals, {}},
+            {hundred + QLatin1Char('L'), QzSearchCondition::Equals, {}},  // longer than the column
+            {hundred, QzSearchCondition::Equals, {hundred}},
+            {QStringLiteral("straße"), QzSearchCondition::StartsWith, {QStringLiteral("Straße")}},
+            {QStringLiteral("STRAßE"), QzSearchCondition::Contains, {QStringLiteral("Straße")}},
+            {QStringLiteral("lll"), QzSearchCondition::StartsWith, {hundred}},
+        };
+        for (const Case &c : cases)
+            QCOMPARE(findSurnames(c.text, c.kind), c.found);
     }
 
     void calcFieldsAndCancelledDelete()
