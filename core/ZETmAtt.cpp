@@ -146,13 +146,7 @@ TdmZETAtt::TdmZETAtt(QObject *parent) : TdmQzAttivazioni(parent)
 
     // handlers
     QzAttAna->OnBeforeExecute = [this](TQzAttEntry &e, bool &cancel) { QzAttAnaBeforeExecute(e, cancel); };
-    QzAttAbilita->OnAfterExecute = [](TQzAttEntry &) {
-        try {
-            RebuildRealTimeTable();
-        } catch (const QzError &e) {
-            QzMessageDlg(e.message(), mtError, mbOK);
-        }
-    };
+    QzAttAbilita->OnAfterExecute = [](TQzAttEntry &) { RebuildRealTimeTableAndTell(qqoQzGlobConn()); };
     QzAttQuadratura->OnInizializedForm = [](TQzAttEntry &, QWidget *w) { fmZetQuad = w; };
     xafInsertGiu->OnInizializedForm = [](TQzAttEntry &, QWidget *w) {
         if (w->objectName() == QLatin1String("fmZetAgendaTsa"))
