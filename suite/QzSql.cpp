@@ -1,4 +1,7 @@
 #include "suite/QzSql.h"
+#include "suite/QzLostConnection.h"
+#include "suite/QzTransaction.h"
+#include <QHash>
 #include <QSqlError>
 
 static bool isNameStart(QChar c) { return c.isLetter() || c == QLatin1Char('_'); }
@@ -63,19 +66,126 @@ QStringList QzSqlParamNames(const QString &sql)
     return out;
 }
 
+namespace {
+struct CachedStatement
+{
+    QSqlQuery query;
+    QStringList names;
+    bool busy = false;
+};
+// per connection name: statement text -> its prepared form
+QHash<QString, QHash<QString, CachedStatement *>> &statementCache()
+{
+    static QHash<QString, QHash<QString, CachedStatement *>> c;
+    return c;
+}
+}
+
+void QzDropCachedStatements(const QSqlDatabase &db)
+{
+    auto &all = statementCache();
+    const auto it = all.find(db.connectionName());
+    if (it == all.end())
+        return;
+    for (CachedStatement *e : qAsConst(*it)) {
+        if (e->busy)
+            e->busy = false;   // its query keeps the shared result; the entry itself goes
+        delete e;
+    }
+    all.erase(it);
+}
+
+int QzCachedStatementCount(const QSqlDatabase &db)
+{
+    return statementCache().value(db.connectionName()).size();
+}
+
 QzQuery::QzQuery(const QSqlDatabase &db) : m_db(db), m_query(db) {}
 
 QzQuery::QzQuery(const QSqlDatabase &db, const QString &sql) : m_db(db), m_query(db), m_sql(sql) {}
 
+QzQuery::QzQuery(QzQuery &&other) noexcept
+    : m_db(other.m_db), m_query(other.m_query), m_sql(other.m_sql), m_params(other.m_params), m_cached(other.m_cached)
+{
+    other.m_cached = nullptr;
+}
+
+QzQuery::~QzQuery()
+{
+    release();
+}
+
+void QzQuery::release()
+{
+    if (!m_cached)
+        return;
+    // the entry may have gone with its transaction: look it up instead of trusting the pointer
+    for (CachedStatement *e : statementCache().value(m_db.connectionName()))
+        if (e == m_cached)
+            e->busy = false;
+    m_cached = nullptr;
+}
+
+void QzQuery::fail(const QSqlError &error)
+{
+    const QString text = error.text().trimmed();
+    if (QzLostConnection::IsLost(text)) {
+        release();
+        m_query = QSqlQuery();
+        QzLostConnection::Mark(m_db);
+        throw QzError(QzLostConnection::Message());
+    }
+    throw QzError(text + QStringLiteral("\n") + m_sql);
+}
+
 void QzQuery::run()
 {
-    const QzParsedSql parsed = QzParseNamedSql(m_sql);
-    if (!m_query.prepare(parsed.text))
-        throw QzError(m_query.lastError().text().trimmed() + QStringLiteral("\n") + m_sql);
-    for (const QString &name : parsed.names)
-        m_query.addBindValue(m_params.value(name));
+    release();
+    if (!m_db.isOpen()) {
+        if (!QzLostConnection::Reconnect(m_db))
+            throw QzError(QzLostConnection::WasLost(m_db) ? QzLostConnection::Message()
+                                                          : QStringLiteral("Connessione al database chiusa.\n") + m_sql);
+        m_query = QSqlQuery(m_db);
+    }
+    const bool forwardOnly = m_query.isForwardOnly();
+    QStringList names;
+    if (QzInTransaction(m_db)) {
+        auto &stmts = statementCache()[m_db.connectionName()];
+        CachedStatement *e = stmts.value(m_sql);
+        if (e && !e->busy) {
+            m_query = e->query;
+        } else {
+            const QzParsedSql parsed = QzParseNamedSql(m_sql);
+            QSqlQuery q(m_db);
+            q.setForwardOnly(forwardOnly);
+            if (!q.prepare(parsed.text))
+                fail(q.lastError());
+            m_query = q;
+            if (!e) {
+                e = new CachedStatement;
+                e->query = q;
+                e->names = parsed.names;
+                stmts.insert(m_sql, e);
+            } else {
+                e = nullptr;   // the cached one is in use further up: this one stays private
+            }
+            names = parsed.names;
+        }
+        if (e) {
+            e->busy = true;
+            m_cached = e;
+            names = e->names;
+        }
+    } else {
+        const QzParsedSql parsed = QzParseNamedSql(m_sql);
+        if (!m_query.prepare(parsed.text))
+            fail(m_query.lastError());
+        names = parsed.names;
+    }
+    for (int i = 0; i < names.size(); ++i)
+        m_query.bindValue(i, m_params.value(names.at(i)));
     if (!m_query.exec())
-        throw QzError(m_query.lastError().text().trimmed() + QStringLiteral("\n") + m_sql);
+        fail(m_query.lastError());
 }
 
 void QzQuery::open()
@@ -94,7 +204,7 @@ bool QzQuery::next()
     if (m_query.next())
         return true;
     if (m_query.lastError().isValid())
-        throw QzError(m_query.lastError().text().trimmed() + QStringLiteral("\n") + m_sql);
+        fail(m_query.lastError());
     return false;
 }
 

@@ -1,5 +1,7 @@
 #include "suite/QzTransaction.h"
 #include "suite/QzError.h"
+#include "suite/QzLostConnection.h"
+#include "suite/QzSql.h"
 #include <QHash>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -19,6 +21,7 @@ bool QzInTransaction(const QSqlDatabase &db)
 
 void QzForgetTransaction(const QSqlDatabase &db)
 {
+    QzDropCachedStatements(db);
     openTransactions().remove(db.connectionName());
 }
 
@@ -45,8 +48,9 @@ QzTxOutcome TQzTransaction::Begin()
         return m_outcome;
     m_error.clear();
     m_outcome = QzTxOutcome::Refused;
-    if (!m_db.isOpen()) {
-        m_error = QStringLiteral("connessione al database chiusa");
+    if (!m_db.isOpen() && !QzLostConnection::Reconnect(m_db)) {
+        m_error = QzLostConnection::WasLost(m_db) ? QzLostConnection::Message()
+                                                  : QStringLiteral("connessione al database chiusa");
         return m_outcome;
     }
     if (QzInTransaction(m_db)) {
@@ -61,6 +65,10 @@ QzTxOutcome TQzTransaction::Begin()
     }
     if (!m_db.transaction()) {
         m_error = m_db.lastError().text().trimmed();
+        if (QzLostConnection::IsLost(m_error)) {
+            QzLostConnection::Mark(m_db);
+            m_error = QzLostConnection::Message();
+        }
         return m_outcome;
     }
     openTransactions().insert(m_db.connectionName(), 0);
@@ -100,10 +108,15 @@ bool TQzTransaction::Commit()
         exec(QStringLiteral("ROLLBACK TO SAVEPOINT ") + m_savepoint);
         return false;
     }
-    openTransactions().remove(m_db.connectionName());
+    QzForgetTransaction(m_db);
     if (m_db.commit())
         return true;
     m_error = m_db.lastError().text().trimmed();
+    if (QzLostConnection::IsLost(m_error)) {
+        QzLostConnection::Mark(m_db);
+        m_error = QzLostConnection::Message();
+        return false;
+    }
     m_db.rollback();
     return false;
 }
@@ -119,6 +132,7 @@ void TQzTransaction::Rollback()
             exec(QStringLiteral("RELEASE SAVEPOINT ") + m_savepoint);
         return;
     }
-    openTransactions().remove(m_db.connectionName());
-    m_db.rollback();
+    QzForgetTransaction(m_db);
+    if (m_db.isOpen())
+        m_db.rollback();
 }

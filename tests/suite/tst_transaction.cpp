@@ -147,6 +147,39 @@ private slots:
         QVERIFY(!QzInTransaction(db));
         QCOMPARE(sites(QStringLiteral("ISEDID = 301")), 0);
     }
+
+    // Inside a transaction a statement text is prepared once; a second use of the same text
+    // while the first is still reading gets its own statement; the prepared forms go with the
+    // transaction and the text works again after it.
+    void preparedStatementsLastOneTransaction()
+    {
+        const QString ins = QStringLiteral("INSERT INTO TSED_SEDI (ISEDID, SSEDDESC) VALUES (:ID, 'S')");
+        const QString sel = QStringLiteral("SELECT ISEDID FROM TSED_SEDI WHERE ISEDID >= :FROM ORDER BY ISEDID");
+        for (int round = 0; round < 2; ++round) {
+            TQzTransaction tr(db);
+            QCOMPARE(tr.Begin(), QzTxOutcome::Started);
+            for (int i = 0; i < 3; ++i)
+                QzQuery(db, ins).bind(QStringLiteral("ID"), 400 + round * 10 + i).exec();
+            QCOMPARE(QzCachedStatementCount(db), 1);
+            QzQuery outer(db, sel);
+            outer.bind(QStringLiteral("FROM"), 400).open();
+            QStringList pairs;
+            while (outer.next()) {
+                QzQuery inner(db, sel);
+                inner.bind(QStringLiteral("FROM"), outer.value(0)).open();
+                int n = 0;
+                while (inner.next())
+                    ++n;
+                pairs << QStringLiteral("%1:%2").arg(outer.value(0).toInt()).arg(n);
+            }
+            QCOMPARE(pairs.size(), 3 * (round + 1));
+            QCOMPARE(pairs.last(), QStringLiteral("%1:1").arg(400 + round * 10 + 2));
+            QCOMPARE(QzCachedStatementCount(db), 2);
+            QVERIFY(tr.Commit());
+            QCOMPARE(QzCachedStatementCount(db), 0);
+        }
+        QCOMPARE(sites(QStringLiteral("ISEDID >= 400")), 6);
+    }
 };
 
 QTEST_MAIN(TestTransaction)
