@@ -6,6 +6,8 @@
 
 int main(int argc, char *argv[])
 {
+    // before any thread starts, so every thread inherits it
+    QzBlockTerminationSignals();
     TQzApplication app(argc, argv);
     // before the first database call: the engine reads its folders once
     QzUsePrivateEngineFolders(QzDbConfig::load());

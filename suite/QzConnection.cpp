@@ -4,7 +4,6 @@
 #include "suite/QzMessageDlg.h"
 #include "suite/QzSchema.h"
 #include "suite/QzSql.h"
-#include "suite/QzTermination.h"
 #include "suite/QzTransaction.h"
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -107,8 +106,6 @@ bool TdmQzConnection::OpenConnection()
                        .arg(cfg.location, err);
         return fail(text);
     }
-    // the engine has just put its own handlers on the termination signals
-    QzReclaimTerminationSignals();
     try {
         QzSchema::Upgrade(db);
     } catch (const QzError &e) {

@@ -56,7 +56,6 @@ bool Reconnect(QSqlDatabase db)
     if (!db.open())
         return false;
     lost().remove(db.connectionName());
-    QzReclaimTerminationSignals();
     return true;
 }
 

@@ -66,17 +66,19 @@ QStringList QzSqlParamNames(const QString &sql)
     return out;
 }
 
-namespace {
-struct CachedStatement
+struct QzCachedStatement
 {
     QSqlQuery query;
     QStringList names;
     bool busy = false;
+    bool orphan = false;   // its transaction ended while a query still used it
 };
+
+namespace {
 // per connection name: statement text -> its prepared form
-QHash<QString, QHash<QString, CachedStatement *>> &statementCache()
+QHash<QString, QHash<QString, QzCachedStatement *>> &statementCache()
 {
-    static QHash<QString, QHash<QString, CachedStatement *>> c;
+    static QHash<QString, QHash<QString, QzCachedStatement *>> c;
     return c;
 }
 }
@@ -87,10 +89,11 @@ void QzDropCachedStatements(const QSqlDatabase &db)
     const auto it = all.find(db.connectionName());
     if (it == all.end())
         return;
-    for (CachedStatement *e : qAsConst(*it)) {
+    for (QzCachedStatement *e : qAsConst(*it)) {
         if (e->busy)
-            e->busy = false;   // its query keeps the shared result; the entry itself goes
-        delete e;
+            e->orphan = true;   // the query using it frees it
+        else
+            delete e;
     }
     all.erase(it);
 }
@@ -105,7 +108,8 @@ QzQuery::QzQuery(const QSqlDatabase &db) : m_db(db), m_query(db) {}
 QzQuery::QzQuery(const QSqlDatabase &db, const QString &sql) : m_db(db), m_query(db), m_sql(sql) {}
 
 QzQuery::QzQuery(QzQuery &&other) noexcept
-    : m_db(other.m_db), m_query(other.m_query), m_sql(other.m_sql), m_params(other.m_params), m_cached(other.m_cached)
+    : m_db(other.m_db), m_query(std::move(other.m_query)), m_sql(other.m_sql), m_params(other.m_params),
+      m_cached(other.m_cached)
 {
     other.m_cached = nullptr;
 }
@@ -115,14 +119,19 @@ QzQuery::~QzQuery()
     release();
 }
 
+QSqlQuery &QzQuery::cachedQuery() const
+{
+    return m_cached->query;
+}
+
 void QzQuery::release()
 {
     if (!m_cached)
         return;
-    // the entry may have gone with its transaction: look it up instead of trusting the pointer
-    for (CachedStatement *e : statementCache().value(m_db.connectionName()))
-        if (e == m_cached)
-            e->busy = false;
+    if (m_cached->orphan)
+        delete m_cached;
+    else
+        m_cached->busy = false;
     m_cached = nullptr;
 }
 
@@ -149,33 +158,34 @@ void QzQuery::run()
     }
     const bool forwardOnly = m_query.isForwardOnly();
     QStringList names;
+    QSqlQuery *q = &m_query;
+    QzCachedStatement *e = nullptr;
     if (QzInTransaction(m_db)) {
         auto &stmts = statementCache()[m_db.connectionName()];
-        CachedStatement *e = stmts.value(m_sql);
-        if (e && !e->busy) {
-            m_query = e->query;
-        } else {
+        e = stmts.value(m_sql);
+        if (!e) {
+            // the first use in this transaction prepares and keeps it
             const QzParsedSql parsed = QzParseNamedSql(m_sql);
-            QSqlQuery q(m_db);
-            q.setForwardOnly(forwardOnly);
-            if (!q.prepare(parsed.text))
-                fail(q.lastError());
-            m_query = q;
-            if (!e) {
-                e = new CachedStatement;
-                e->query = q;
-                e->names = parsed.names;
-                stmts.insert(m_sql, e);
-            } else {
-                e = nullptr;   // the cached one is in use further up: this one stays private
+            e = new QzCachedStatement;
+            e->query = QSqlQuery(m_db);
+            e->query.setForwardOnly(forwardOnly);
+            e->names = parsed.names;
+            if (!e->query.prepare(parsed.text)) {
+                const QSqlError err = e->query.lastError();
+                delete e;
+                fail(err);
             }
-            names = parsed.names;
+            stmts.insert(m_sql, e);
+        } else if (e->busy) {
+            e = nullptr;   // in use further up (a loop over its rows): this one is prepared apart
         }
-        if (e) {
-            e->busy = true;
-            m_cached = e;
-            names = e->names;
-        }
+    }
+    if (e) {
+        e->busy = true;
+        m_cached = e;
+        q = &e->query;
+        q->setForwardOnly(forwardOnly);
+        names = e->names;
     } else {
         const QzParsedSql parsed = QzParseNamedSql(m_sql);
         if (!m_query.prepare(parsed.text))
@@ -183,14 +193,14 @@ void QzQuery::run()
         names = parsed.names;
     }
     for (int i = 0; i < names.size(); ++i)
-        m_query.bindValue(i, m_params.value(names.at(i)));
-    if (!m_query.exec())
-        fail(m_query.lastError());
+        q->bindValue(i, m_params.value(names.at(i)));
+    if (!q->exec())
+        fail(q->lastError());
 }
 
 void QzQuery::open()
 {
-    m_query.setForwardOnly(true);
+    cur().setForwardOnly(true);
     run();
 }
 
@@ -201,26 +211,26 @@ void QzQuery::exec()
 
 bool QzQuery::next()
 {
-    if (m_query.next())
+    if (cur().next())
         return true;
-    if (m_query.lastError().isValid())
-        fail(m_query.lastError());
+    if (cur().lastError().isValid())
+        fail(cur().lastError());
     return false;
 }
 
 QVariant QzQuery::value(const QString &column) const
 {
-    const QSqlRecord rec = m_query.record();
+    const QSqlRecord rec = cur().record();
     const int idx = rec.indexOf(column);
     if (idx < 0)
         throw QzError(QStringLiteral("Colonna %1 non trovata").arg(column));
-    return m_query.value(idx);
+    return cur().value(idx);
 }
 
 QVariant QzQuery::scalar(const QVariant &def)
 {
     open();
-    return next() ? m_query.value(0) : def;
+    return next() ? cur().value(0) : def;
 }
 
 void QzExecSql(const QSqlDatabase &db, const QString &sql, const QzParams &params)

@@ -4,36 +4,26 @@
 #include <QCoreApplication>
 #include <QSocketNotifier>
 #include <csignal>
-#include <sys/socket.h>
+#include <pthread.h>
+#include <sys/signalfd.h>
 #include <unistd.h>
 
 namespace {
-int g_pipe[2] = {-1, -1};
-bool g_installed = false;
-volatile std::sig_atomic_t g_signal = 0;
+int g_fd = -1;
+int g_signal = 0;
 
-// Only a write of one byte happens inside the handler; the work runs in the event loop.
-void onSignal(int sig)
+sigset_t terminationSet()
 {
-    if (g_signal == 0)
-        g_signal = sig;
-    const char b = char(sig);
-    const ssize_t n = ::write(g_pipe[1], &b, 1);
-    (void)n;
-}
-
-void setHandlers()
-{
-    struct sigaction sa = {};
-    sa.sa_handler = onSignal;
-    sigemptyset(&sa.sa_mask);
-    sa.sa_flags = SA_RESTART;
-    sigaction(SIGTERM, &sa, nullptr);
-    sigaction(SIGINT, &sa, nullptr);
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGTERM);
+    sigaddset(&set, SIGINT);
+    return set;
 }
 
 void endNow(QCoreApplication *app, int sig)
 {
+    g_signal = sig;
     // nothing more of the unit in hand may reach the database: what it wrote goes back
     QSqlDatabase db = qqoQzGlobConn();
     if (db.isValid() && db.isOpen()) {
@@ -44,34 +34,50 @@ void endNow(QCoreApplication *app, int sig)
         db.close();
     }
     app->exit(128 + sig);
+    // a loop started only after this one (the main loop, when the signal came during a
+    // start-up dialog) ends too
+    QMetaObject::invokeMethod(app, [app, sig]() { app->exit(128 + sig); }, Qt::QueuedConnection);
 }
+}
+
+void QzBlockTerminationSignals()
+{
+    const sigset_t set = terminationSet();
+    pthread_sigmask(SIG_BLOCK, &set, nullptr);
 }
 
 void QzEndOnTermination(QCoreApplication &app)
 {
-    if (!g_installed) {
-        if (::socketpair(AF_UNIX, SOCK_STREAM, 0, g_pipe) != 0)
+    if (g_fd >= 0)
+        return;
+    QzBlockTerminationSignals();
+    const sigset_t set = terminationSet();
+    g_fd = signalfd(-1, &set, SFD_CLOEXEC | SFD_NONBLOCK);
+    if (g_fd < 0)
+        return;
+    auto *notifier = new QSocketNotifier(g_fd, QSocketNotifier::Read, &app);
+    QObject::connect(notifier, &QSocketNotifier::activated, &app, [&app, notifier]() {
+        signalfd_siginfo info;
+        if (::read(g_fd, &info, sizeof info) != ssize_t(sizeof info))
             return;
-        auto *notifier = new QSocketNotifier(g_pipe[0], QSocketNotifier::Read, &app);
-        QObject::connect(notifier, &QSocketNotifier::activated, &app, [&app, notifier]() {
-            char b = 0;
-            if (::read(g_pipe[0], &b, 1) != 1)
-                return;
-            notifier->setEnabled(false);
-            endNow(&app, g_signal ? int(g_signal) : int(b));
-        });
-        g_installed = true;
-    }
-    setHandlers();
+        notifier->setEnabled(false);
+        endNow(&app, int(info.ssi_signo));
+    });
 }
 
-void QzReclaimTerminationSignals()
+QzTerminationUnblocked::QzTerminationUnblocked()
 {
-    if (g_installed)
-        setHandlers();
+    const sigset_t set = terminationSet();
+    pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
+}
+
+QzTerminationUnblocked::~QzTerminationUnblocked()
+{
+    if (g_fd >= 0)
+        QzBlockTerminationSignals();
 }
 
 int QzTerminationSignal()
 {
-    return int(g_signal);
+    return g_signal;
 }
