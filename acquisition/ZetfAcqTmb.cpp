@@ -1,6 +1,7 @@
 #include "acquisition/ZetfAcqTmb.h"
 #include "suite/QzError.h"
 #include "suite/QzMessageDlg.h"
+#include <QSaveFile>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -43,9 +44,9 @@ QPushButton *actionButton(QAction *a, QWidget *parent)
 }
 
 // "Text (*.x)|*.X|..." as a Qt filter list; both spellings of each pattern are offered.
-QString qtFilter(const QString &delphi)
+QString qtFilter(const QString &pairs)
 {
-    const QStringList parts = delphi.split(QLatin1Char('|'));
+    const QStringList parts = pairs.split(QLatin1Char('|'));
     QStringList out;
     for (int i = 0; i + 1 < parts.size(); i += 2) {
         QString desc = parts.at(i);
@@ -352,15 +353,16 @@ void TfmZetAcqTmb::acImportExecute()
 
 bool TfmZetAcqTmb::SaveLog(const QString &fileName)
 {
-    QFile f(fileName);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    // written beside and put in place whole: a failed save keeps the previous log
+    QSaveFile f(fileName);
+    if (!f.open(QIODevice::WriteOnly))
         return false;
     QString text = meLogTmb->toPlainText();
     text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
     if (!text.isEmpty())
         text += QStringLiteral("\r\n");
     const QByteArray out = TZetAcqTmbImport::EncodeWindows1252(text);
-    return f.write(out) == out.size() && f.flush();
+    return f.write(out) == out.size() && f.commit();
 }
 
 void TfmZetAcqTmb::acLogExecute()

@@ -1,4 +1,5 @@
 #include "acquisition/ZetuAcqTmb.h"
+#include <QSaveFile>
 #include <QFile>
 #include <QFileInfo>
 #include <unistd.h>
@@ -373,7 +374,7 @@ TZetAcqResult TZetAcqTmbImport::ImportFileTmb(int terminalId, const QString &fil
     m_terminalNumbers.clear();
     m_org->ResetStatements();
 
-    // 1-3: the terminal's layout.
+    // The terminal's layout.
     QVariant blob;
     {
         QzQuery q(m_org->Connection(), QStringLiteral(
@@ -407,7 +408,7 @@ TZetAcqResult TZetAcqTmbImport::ImportFileTmb(int terminalId, const QString &fil
     QByteArray raw;
     bool finished = false;
     try {
-        // 4: the whole file.
+        // The whole file.
         QFile f(fileName);
         if (fileName.isEmpty() || !f.open(QIODevice::ReadOnly))
             throw QzError(QStringLiteral("Impossibile aprire il file \"%1\": %2").arg(fileName, f.errorString()));
@@ -417,14 +418,14 @@ TZetAcqResult TZetAcqTmbImport::ImportFileTmb(int terminalId, const QString &fil
         f.close();
         const QStringList lines = SplitLines(raw);
 
-        // 5-6: header and model.
+        // Header and model.
         LogTmb(0, QStringLiteral("Data: ") + shortDate(QDate::currentDate()));
         LogTmb(0, QStringLiteral("File Timbrature: ") + fileName);
         LogTmb(0, kRule);
         const int modelId = TerminalModel(terminalId);
         const bool multi = modelId == 1 || modelId == 2 || modelId == 4;
 
-        // 7: records of each line.
+        // Records of each line.
         for (const QString &line : lines) {
             if (OnLine)
                 OnLine();
@@ -464,7 +465,7 @@ TZetAcqResult TZetAcqTmbImport::ImportFileTmb(int terminalId, const QString &fil
         res.Error = e.message();
     }
 
-    // 8: closing lines, also after an error.
+    // Closing lines, also after an error.
     LogTmb(0, kRule);
     LogTmb(0, QStringLiteral("Record Inseriti: ") + QString::number(inserted) + QStringLiteral("-  Record previsti: ") +
                   QString::number(expected));
@@ -480,7 +481,7 @@ TZetAcqResult TZetAcqTmbImport::ImportFileTmb(int terminalId, const QString &fil
                       QStringLiteral(")\nè vuoto, nessuna operazione da eseguire!"),
                   0);
 
-    // 9: backup and empty, only once every record was handled.
+    // Backup and empty, only once every record was handled.
     if (DeleteFileAfterImport) {
         QFile cur(fileName);
         if (QFileInfo(fileName).size() != raw.size()) {
@@ -539,8 +540,8 @@ QString WriteDemoClockInFile()
                            .toLatin1();
             }
     const QString path = dir + QStringLiteral("demo.dat");
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(out) != out.size())
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(out) != out.size() || !f.commit())
         return QString();
     return path;
 }
