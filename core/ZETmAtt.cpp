@@ -2,7 +2,6 @@
 #include "core/ZETmConn.h"
 #include "core/ZetmParams.h"
 #include "core/ZetuRealTime.h"
-#include "imports/ZetmImpOtherSource.h"
 #include "suite/LyqActivations.h"
 #include "suite/ModAna.h"
 #include "suite/QzError.h"
@@ -214,8 +213,11 @@ void TdmZETAtt::DataModuleCreate()
 
 void TdmZETAtt::setSourceKind(const QString &kind)
 {
-    if (dmZetImpOtherSource)
-        dmZetImpOtherSource->SourceKind = kind;
+    // the import data module, a child of the application, found by its name
+    if (QCoreApplication::instance())
+        if (QObject *m = QCoreApplication::instance()->findChild<QObject *>(QStringLiteral("dmZetImpOtherSource"),
+                                                                            Qt::FindDirectChildrenOnly))
+            m->setProperty("SourceKind", kind);
 }
 
 void TdmZETAtt::AddStaffDetailPages(int category, QStringList &frameClasses, QStringList &captions)

@@ -6,6 +6,8 @@
 class TdmZetImpOtherSource : public QObject
 {
     Q_OBJECT
+    // the catalogue sets it by name: the core does not depend on the import module
+    Q_PROPERTY(QString SourceKind MEMBER SourceKind)
 public:
     explicit TdmZetImpOtherSource(QObject *parent = nullptr);
     virtual void DataModuleCreate();
