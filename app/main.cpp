@@ -1,4 +1,4 @@
-#include "core/ZetProgram.h"
+#include "app/ZetProgram.h"
 #include "suite/QzApplication.h"
 #include "suite/QzConfig.h"
 #include "suite/QzEngineFolders.h"

@@ -1,4 +1,4 @@
-#include "core/ZetProgram.h"
+#include "app/ZetProgram.h"
 #include "acquisition/ZETmOrg.h"
 #include "core/ZETfMain.h"
 #include "core/ZETmAtt.h"
