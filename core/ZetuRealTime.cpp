@@ -1,6 +1,6 @@
 #include "core/ZetuRealTime.h"
 #include "core/ZETuUtil.h"
-#include "reconciliation/ZetuRotation.h"
+#include "core/ZetuRotation.h"
 #include "suite/QzConnection.h"
 #include "suite/QzError.h"
 #include "suite/QzMessageDlg.h"

@@ -1,7 +1,7 @@
 #include <QtTest>
 #include "core/ZETmAtt.h"
 #include "reconciliation/ZetuQuadra.h"
-#include "reconciliation/ZetuRotation.h"
+#include "core/ZetuRotation.h"
 #include "suite/QzSql.h"
 #include "tests/support/TestDb.h"
 
