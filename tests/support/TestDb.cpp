@@ -46,17 +46,27 @@ QString templatePath()
             return path;
         }
         const QString p = workDir() + QStringLiteral("/template.fdb");
-        QzDbConfig cfg;
-        cfg.location = p;
-        cfg.user = QStringLiteral("SYSDBA");
-        try {
-            QzSchema::CreateDatabase(cfg);
-        } catch (const QzError &e) {
-            qFatal("template database: %s", qPrintable(e.message()));
-        }
+        const QString error = buildTemplate(p);
+        if (!error.isEmpty())
+            qFatal("template database: %s", qPrintable(error));
         path = p;
     }
     return path;
+}
+
+QString buildTemplate(const QString &path)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile::remove(path);
+    QzDbConfig cfg;
+    cfg.location = path;
+    cfg.user = QStringLiteral("SYSDBA");
+    try {
+        QzSchema::CreateDatabase(cfg);
+    } catch (const QzError &e) {
+        return e.message();
+    }
+    return QString();
 }
 
 QzDbConfig freshCopy()

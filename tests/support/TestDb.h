@@ -15,6 +15,8 @@ namespace TestDb
 QString workDir();
 // The template database (the run's, else created on first use).
 QString templatePath();
+// Builds a template database at path (replacing a previous file); the error text, empty on success.
+QString buildTemplate(const QString &path);
 // A new copy of the template; its configuration points at it.
 QzDbConfig freshCopy();
 // Opens a connection with that name on the configuration (removing any previous one).

@@ -1,11 +1,7 @@
 // Builds the test run's template database from the schema scripts (the CTest set-up step).
 #include <QCoreApplication>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <cstdio>
-#include "suite/QzError.h"
-#include "suite/QzSchema.h"
+#include "tests/support/TestDb.h"
 
 int main(int argc, char *argv[])
 {
@@ -14,18 +10,10 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "uso: test_template <file.fdb>\n");
         return 2;
     }
-    const QString path = QString::fromLocal8Bit(argv[1]);
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile::remove(path);
-    QzDbConfig cfg;
-    cfg.location = path;
-    cfg.user = QStringLiteral("SYSDBA");
-    try {
-        QzSchema::CreateDatabase(cfg);
-    } catch (const QzError &e) {
-        std::fprintf(stderr, "%s\n", qPrintable(e.message()));
+    const QString error = TestDb::buildTemplate(QString::fromLocal8Bit(argv[1]));
+    if (!error.isEmpty()) {
+        std::fprintf(stderr, "%s\n", qPrintable(error));
         return 1;
     }
-    std::printf("%s\n", qPrintable(path));
     return 0;
 }
