@@ -200,7 +200,7 @@ void QzQuery::run()
 
 void QzQuery::open()
 {
-    cur().setForwardOnly(true);
+    m_query.setForwardOnly(true);
     run();
 }
 
