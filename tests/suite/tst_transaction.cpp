@@ -1,5 +1,6 @@
 #include <QtTest>
 #include "suite/QzError.h"
+#include "suite/QzLostConnection.h"
 #include "suite/QzQueryCollection.h"
 #include "suite/QzSql.h"
 #include "suite/QzTransaction.h"
@@ -179,6 +180,42 @@ private slots:
             QCOMPARE(QzCachedStatementCount(db), 0);
         }
         QCOMPARE(sites(QStringLiteral("ISEDID >= 400")), 6);
+    }
+
+    // An attachment shut down from outside (as the engine does to a lost one) in the middle of
+    // a unit: the unit fails with the one message and leaves nothing; nothing of it is written
+    // by a reconnect while it is still open; the next action attaches again.
+    void lostAttachmentRollsBackAndReconnects()
+    {
+        const int myId = QzQuery(db, QStringLiteral("SELECT CURRENT_CONNECTION FROM RDB$DATABASE")).scalar().toInt();
+        QzDbConfig cfg;
+        cfg.location = db.databaseName();
+        cfg.user = QStringLiteral("SYSDBA");
+        QString message;
+        {
+            TQzTransaction tr(db);
+            QCOMPARE(tr.Begin(), QzTxOutcome::Started);
+            insertSite(500);
+            {
+                QSqlDatabase killer = TestDb::open(cfg, QStringLiteral("killer"));
+                QzExecSql(killer, QStringLiteral("DELETE FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID = %1").arg(myId));
+            }
+            TestDb::close(QStringLiteral("killer"));
+            try {
+                insertSite(501);
+            } catch (const QzError &e) {
+                message = e.message();
+            }
+            QCOMPARE(message, QzLostConnection::Message());
+            // still inside the unit: no reconnect, so nothing of it can be written on its own
+            QVERIFY_THROWS_EXCEPTION(QzError, insertSite(502));
+            QVERIFY(!tr.Commit());
+        }
+        QVERIFY(!QzInTransaction(db));
+        QCOMPARE(sites(QStringLiteral("ISEDID >= 500")), 0);   // attached again for this read
+        QVERIFY(db.isOpen());
+        insertSite(503);
+        QCOMPARE(sites(QStringLiteral("ISEDID >= 500")), 1);
     }
 };
 
