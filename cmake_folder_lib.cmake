@@ -1,5 +1,6 @@
 # Each source folder is one object library of every .cpp/.h it holds (object files keep
-# the static initialisers that register window classes by name).
+# the static initialisers that register window classes by name). The arguments name what the
+# folder may use: the folder libraries below it and the Qt modules it needs.
 function(talmero_folder_library name)
   file(GLOB_RECURSE _src CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   file(GLOB_RECURSE _qrc CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc)
@@ -9,4 +10,41 @@ function(talmero_folder_library name)
   endif()
   add_library(${name} OBJECT ${_src} ${_qrc})
   target_link_libraries(${name} PUBLIC ${ARGN})
+  set_property(TARGET ${name} PROPERTY TALMERO_USES ${ARGN})
+  set_property(GLOBAL APPEND PROPERTY TALMERO_FOLDER_LIBS ${name})
+endfunction()
+
+# The folder libraries a folder may use, itself included, in link order.
+function(_talmero_uses_closure name out)
+  set(_todo ${name})
+  set(_seen)
+  get_property(_folders GLOBAL PROPERTY TALMERO_FOLDER_LIBS)
+  while(_todo)
+    list(POP_FRONT _todo _n)
+    if(_n IN_LIST _seen)
+      continue()
+    endif()
+    list(APPEND _seen ${_n})
+    get_property(_uses TARGET ${_n} PROPERTY TALMERO_USES)
+    foreach(_u ${_uses})
+      if(_u IN_LIST _folders OR _u STREQUAL "program")
+        list(APPEND _todo ${_u})
+      endif()
+    endforeach()
+  endwhile()
+  set(${out} ${_seen} PARENT_SCOPE)
+endfunction()
+
+# One small program per folder, linked from the folder's objects and those of the folders it may
+# use and nothing else: a use of a folder above it (a back-edge) is an undefined reference, so
+# the build fails.
+function(talmero_layer_checks)
+  get_property(_folders GLOBAL PROPERTY TALMERO_FOLDER_LIBS)
+  set(_main ${CMAKE_BINARY_DIR}/layer_check_main.cpp)
+  file(WRITE ${_main} "int main() { return 0; }\n")
+  foreach(_f ${_folders})
+    _talmero_uses_closure(${_f} _closure)
+    add_executable(layer_check_${_f} ${_main})
+    target_link_libraries(layer_check_${_f} PRIVATE ${_closure} talmero_db)
+  endforeach()
 endfunction()

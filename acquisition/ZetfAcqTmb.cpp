@@ -1,6 +1,7 @@
 #include "acquisition/ZetfAcqTmb.h"
 #include "suite/QzError.h"
 #include "suite/QzMessageDlg.h"
+#include <QSaveFile>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -47,9 +48,9 @@ QPushButton *actionButton(QAction *a, QWidget *parent)
 }
 
 // "Text (*.x)|*.X|..." as a Qt filter list; both spellings of each pattern are offered.
-QString qtFilter(const QString &delphi)
+QString qtFilter(const QString &pairs)
 {
-    const QStringList parts = delphi.split(QLatin1Char('|'));
+    const QStringList parts = pairs.split(QLatin1Char('|'));
     QStringList out;
     for (int i = 0; i + 1 < parts.size(); i += 2) {
         QString desc = parts.at(i);

@@ -44,7 +44,7 @@ public:
     int SelectedModel() const;
     // The clock model of the download path, -1 when no download path is chosen.
     int DownloadModel() const { return m_downloadModel; }
-    // File dialog filter (Delphi-style "text|pattern|...") for a clock model.
+    // File dialog filter (stored as "text|pattern|..." pairs) for a clock model.
     static QString FileFilterForModel(int modelId);
     // The log file name for a moment: "ZET" + ddmmyyhhnn + ".LOG".
     static QString LogFileName(const QDateTime &when);

@@ -1,4 +1,5 @@
 #include "acquisition/ZetuAcqTmb.h"
+#include <QSaveFile>
 #include <QFile>
 #include <QFileInfo>
 #include "acquisition/ZEtuXTrc.h"
@@ -693,8 +694,8 @@ QString WriteDemoClockInFile()
                            .toLatin1();
             }
     const QString path = dir + QStringLiteral("demo.dat");
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(out) != out.size())
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(out) != out.size() || !f.commit())
         return QString();
     return path;
 }

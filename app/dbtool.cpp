@@ -5,6 +5,7 @@
 #include <QTextStream>
 #include "core/ZETmConn.h"
 #include "suite/QzConfig.h"
+#include "suite/QzEngineFolders.h"
 #include "suite/QzError.h"
 #include "suite/QzSchema.h"
 #include "acquisition/ZetuAcqTmb.h"
@@ -21,6 +22,7 @@ int main(int argc, char *argv[])
         return 2;
     }
     const QzDbConfig cfg = QzDbConfig::load();
+    QzUsePrivateEngineFolders(cfg);
     bool created = false;
     try {
         if (cfg.isEmbedded() && !QFileInfo::exists(cfg.location)) {

@@ -3,7 +3,6 @@
 #include "core/ZETmConn.h"
 #include "core/ZETuUtil.h"
 #include "core/ZetmParams.h"
-#include "reports/ZetMReport.h"
 #include "suite/QzReportEngine.h"
 #include "suite/QzReportRunner.h"
 #include "suite/QzError.h"
@@ -157,14 +156,8 @@ void TfmZetMain::HookReportEngine()
     TQzReportEngine *engine = runner->Engine();
     engine->DataModuleNames << QStringLiteral("dmZetAna*") << QStringLiteral("dmZETQuadra*") << QStringLiteral("dmZETOrg*")
                             << QStringLiteral("dmZETOrari*") << QStringLiteral("dmZETTab*");
-    if (!dmZETRpt)
-        return;
-    engine->AddDataModule(dmZETRpt);
-    engine->OnGetValue = [](const QString &name, QVariant &value) { dmZETRpt->ReportGetValue(name, value); };
-    engine->OnUserFunction = [](const QString &name, const QString &p1, const QString &p2, const QString &p3,
-                                QVariant &value) { dmZETRpt->ReportUserFunction(name, p1, p2, p3, value); };
-    engine->OnEndReport = []() { dmZETRpt->CloseReportDataSets(); };
-    runner->OnBeforeRun = [](QObject *sender) { dmZETRpt->OpenReportDataSets(sender); };
+    // the report module's variables, functions and datasets are bound by the program block,
+    // through the installer, since the reports sit above this folder
 }
 
 QString TfmZetMain::StatusPanelText(int panel, const QString &text) const

@@ -2,7 +2,6 @@
 #include "core/ZETmConn.h"
 #include "core/ZetmParams.h"
 #include "core/ZetuRealTime.h"
-#include "imports/ZetmImpOtherSource.h"
 #include "suite/LyqActivations.h"
 #include "suite/ModAna.h"
 #include "suite/QzError.h"
@@ -150,13 +149,7 @@ TdmZETAtt::TdmZETAtt(QObject *parent) : TdmQzAttivazioni(parent)
 
     // handlers
     QzAttAna->OnBeforeExecute = [this](TQzAttEntry &e, bool &cancel) { QzAttAnaBeforeExecute(e, cancel); };
-    QzAttAbilita->OnAfterExecute = [](TQzAttEntry &) {
-        try {
-            RebuildRealTimeTable();
-        } catch (const QzError &e) {
-            QzMessageDlg(e.message(), mtError, mbOK);
-        }
-    };
+    QzAttAbilita->OnAfterExecute = [](TQzAttEntry &) { RebuildRealTimeTableAndTell(qqoQzGlobConn()); };
     QzAttQuadratura->OnInizializedForm = [](TQzAttEntry &, QWidget *w) { fmZetQuad = w; };
     xafInsertGiu->OnInizializedForm = [](TQzAttEntry &, QWidget *w) {
         if (w->objectName() == QLatin1String("fmZetAgendaTsa"))
@@ -224,8 +217,11 @@ void TdmZETAtt::DataModuleCreate()
 
 void TdmZETAtt::setSourceKind(const QString &kind)
 {
-    if (dmZetImpOtherSource)
-        dmZetImpOtherSource->SourceKind = kind;
+    // the import data module, a child of the application, found by its name
+    if (QCoreApplication::instance())
+        if (QObject *m = QCoreApplication::instance()->findChild<QObject *>(QStringLiteral("dmZetImpOtherSource"),
+                                                                            Qt::FindDirectChildrenOnly))
+            m->setProperty("SourceKind", kind);
 }
 
 void TdmZETAtt::AddStaffDetailPages(int category, QStringList &frameClasses, QStringList &captions)

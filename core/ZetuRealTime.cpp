@@ -1,6 +1,6 @@
 #include "core/ZetuRealTime.h"
 #include "core/ZETuUtil.h"
-#include "reconciliation/ZetuRotation.h"
+#include "core/ZetuRotation.h"
 #include "suite/QzConnection.h"
 #include "suite/QzError.h"
 #include "suite/QzMessageBatch.h"
@@ -79,33 +79,36 @@ QDate RealTimeServerDate(const QSqlDatabase &db)
     return QzQuery(db, QStringLiteral("select CURRENT_DATE from RDB$DATABASE")).scalar().toDate();
 }
 
-void RebuildRealTimeTable()
+QStringList RebuildRealTimeTable()
 {
-    RebuildRealTimeTable(qqoQzGlobConn());
+    return RebuildRealTimeTable(qqoQzGlobConn());
 }
 
-void RebuildRealTimeTable(const QSqlDatabase &db)
+QStringList RebuildRealTimeTable(const QSqlDatabase &db)
 {
-    RebuildRealTimeTable(db, RealTimeServerDate(db));
+    return RebuildRealTimeTable(db, RealTimeServerDate(db));
 }
 
-void RebuildRealTimeTable(const QSqlDatabase &db, const QDate &day)
+QStringList RebuildRealTimeTable(const QSqlDatabase &db, const QDate &day)
 {
     if (!day.isValid())
         throw QzError(QStringLiteral("Data del server non disponibile"));
-    // Inside a caller's transaction the rebuild joins it; otherwise it owns one, so a
-    // failure never leaves the table emptied.
+    // One unit of work: a failure never leaves the table emptied. Warnings go back to the
+    // caller, which shows them once the rows are no longer held.
     TQzTransaction tr(db);
-    const bool own = tr.StartTransaction();
+    tr.BeginOrThrow(QStringLiteral("Aggiornamento della tabella dei turni in tempo reale"));
 
     QzExecSql(db, QStringLiteral("Delete from TZRT_ZGREALTIME"));
-    // a failure that repeats for every person is told once, after the transaction
+    // a failure that repeats for every person comes back once, with its count
     QzMessageBatch messages;
     const QList<BadgeHolder> holders = badgeHolders(db, day);
     const bool fromSunday = holders.isEmpty() ? false : CountOrarioFromSunday(db);
 
     for (const BadgeHolder &h : holders) {
+        // each person behind a savepoint: a failing call leaves none of that person's rows
+        TQzTransaction person(db);
         try {
+            person.BeginOrThrow();
             QDate start;
             const int ianaOroId = assignmentAt(db, h.ianaId, day, start);
             int index = 1;
@@ -130,14 +133,30 @@ void RebuildRealTimeTable(const QSqlDatabase &db, const QDate &day)
             call.bind(QStringLiteral("IANABDGID"), h.ianaBdgId);
             call.bind(QStringLiteral("SBDGCOD"), textOrNull(h.badgeCode));
             call.exec();
+            if (!person.Commit())
+                throw QzError(person.LastError());
         } catch (const QzError &) {
-            // the failed statement leaves nothing behind; the next person goes on
+            person.Rollback();
+            // the next person goes on
             messages.Add(QStringLiteral("INSERIMENTO TURNI IN TALMERO REAL - TIME NON RIUSCITO,\n"
                                         "CONTATTARE L'ASSISTENZA PRATOVERDE"));
         }
     }
 
-    if (own && !tr.Commit())
+    if (!tr.Commit())
         throw QzError(QStringLiteral("Aggiornamento della tabella dei turni in tempo reale non riuscito"));
-    messages.Show();
+    return messages.Texts();
+}
+
+void RebuildRealTimeTableAndTell(const QSqlDatabase &db)
+{
+    QStringList warnings;
+    try {
+        warnings = RebuildRealTimeTable(db);
+    } catch (const QzError &e) {
+        QzMessageDlg(e.message(), mtError, mbOK);
+        return;
+    }
+    for (const QString &text : warnings)
+        QzMessageDlg(text, mtError, mbOK);
 }

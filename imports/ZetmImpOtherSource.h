@@ -15,6 +15,8 @@ class TPYMAnaIoccGen;
 class TdmZetImpOtherSource : public QObject
 {
     Q_OBJECT
+    // the catalogue sets it by name: the core does not depend on the import module
+    Q_PROPERTY(QString SourceKind MEMBER SourceKind)
 public:
     explicit TdmZetImpOtherSource(QObject *parent = nullptr);
     ~TdmZetImpOtherSource() override;

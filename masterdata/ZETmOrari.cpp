@@ -497,9 +497,8 @@ void TdmZETOrari::xqcFlesQzBeforeDelete(QzQueryCollection &ds)
 {
     const QSqlDatabase db = ds.Connection();
     TQzTransaction tr(db);
-    // inside a caller's transaction the trial would be rolled back with the caller's work
-    if (!tr.StartTransaction())
-        return;
+    // a trial delete, undone at once: inside a caller's transaction only back to its savepoint
+    tr.BeginOrThrow(QStringLiteral("Controllo dei record collegati"));
     const bool deletable = DeleteFlexBand(ds, db, 0);
     tr.Rollback();
     if (!deletable) {
@@ -521,9 +520,5 @@ void TdmZETOrari::rebuildRealTime()
 {
     // The shift or placement is saved already: a failed rebuild keeps the previous table
     // and is told, it does not undo the save.
-    try {
-        RebuildRealTimeTable(Connection());
-    } catch (const QzError &e) {
-        QzMessageDlg(e.message(), mtError, mbOK);
-    }
+    RebuildRealTimeTableAndTell(Connection());
 }

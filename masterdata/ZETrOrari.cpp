@@ -171,8 +171,7 @@ int TfrZetOrari::CloneOrario()
     QzQueryCollection *ds = DataSet();
     const QSqlDatabase db = qqoQzGlobConn();
     TQzTransaction tr(db);
-    if (!tr.StartTransaction())
-        return 0;
+    tr.BeginOrThrow(QStringLiteral("Duplicazione dell' orario"));
     QzQuery sp(db, QStringLiteral("EXECUTE PROCEDURE PZET_CLONEORARIO (:IOROID)"));
     sp.bind(QStringLiteral("IOROID"), ds->FieldByName(QStringLiteral("IOROID")));
     sp.exec();   // an error leaves uncommitted: the transaction rolls back

@@ -445,11 +445,7 @@ void TdmZetAna::rebuildIfPending()
         return;
     m_rebuildPending = false;
     // the assignment is saved already: a failed rebuild keeps the previous table and is told
-    try {
-        RebuildRealTimeTable(Connection());
-    } catch (const QzError &e) {
-        QzMessageDlg(e.message(), mtError, mbOK);
-    }
+    RebuildRealTimeTableAndTell(Connection());
 }
 
 QVariant TdmZetAna::AssignmentDelete(int ianaOroId) const

@@ -55,8 +55,7 @@ int UpdateWeekHours(int iSetOroId, int minutes)
 {
     const QSqlDatabase db = conn();
     TQzTransaction tr(db);
-    if (!tr.StartTransaction())
-        return 0;
+    tr.BeginOrThrow(QStringLiteral("Calcolo delle ore settimanali"));
     // only the week computed
     QzQuery q(db, QStringLiteral("UPDATE TSETORO_SETTIMORA SET ISETOROORE=:ISETOROORE WHERE ISETOROID=:ISETOROID"));
     q.bind(QStringLiteral("ISETOROORE"), minutes);
@@ -212,11 +211,7 @@ void TfrZetSett::updateTreeActions()
 void TfrZetSett::rebuildRealTime()
 {
     // the schedule is saved already: a failed rebuild is told and keeps the previous table
-    try {
-        RebuildRealTimeTable(conn());
-    } catch (const QzError &e) {
-        QzMessageDlg(e.message(), mtError, mbOK);
-    }
+    RebuildRealTimeTableAndTell(conn());
 }
 
 void TfrZetSett::xdsMainDataChange()
@@ -397,10 +392,10 @@ void TfrZetSett::EditDayShift(int mode)
             if (runDialog(dlg.get()) == QDialog::Accepted) {
                 // the day row and its shift are written together or not at all
                 TQzTransaction tr(setGio->Connection());
-                const bool own = tr.StartTransaction();
+                tr.BeginOrThrow(QStringLiteral("Salvataggio del turno"));
                 setGio->Post();
                 turSetGio->Post();
-                if (own && !tr.Commit())
+                if (!tr.Commit())
                     throw QzError(QStringLiteral("Salvataggio del turno non riuscito."));
             } else {
                 turSetGio->Cancel();
@@ -459,10 +454,11 @@ int TfrZetSett::CopyDayStructure(const QString &dayName, QListWidget *days)
     const QSqlDatabase db = conn();
     const QList<TZetSetGioTurno> source = dmZETOrari->GetSetGioTurni(dayName, week);
     int copied = 0;
+    QStringList skipped;
     {
         // every copy or none
         TQzTransaction tr(db);
-        const bool own = tr.StartTransaction();
+        tr.BeginOrThrow(QStringLiteral("Duplicazione del giorno"));
         for (const TZetSetGioTurno &src : source) {
             for (int i = 0; i < days->count(); ++i) {
                 QListWidgetItem *entry = days->item(i);
@@ -472,9 +468,9 @@ int TfrZetSett::CopyDayStructure(const QString &dayName, QListWidget *days)
                 bool present = false;
                 for (const TZetSetGioTurno &row : dmZETOrari->GetSetGioTurni(target, week))
                     if (row.ITURID == src.ITURID) {
-                        QzMessageDlg(QStringLiteral("Impossibile duplicare il turno: ") + row.STURLDESC + QLatin1Char('\n')
-                                         + QStringLiteral("nel giorno ") + target + QStringLiteral(" :turno già presente."),
-                                     mtInformation, mbOK);
+                        // told after the commit: no dialog while the rows are held
+                        skipped << QStringLiteral("Impossibile duplicare il turno: ") + row.STURLDESC + QLatin1Char('\n')
+                                       + QStringLiteral("nel giorno ") + target + QStringLiteral(" :turno già presente.");
                         present = true;
                         break;
                     }
@@ -499,9 +495,11 @@ int TfrZetSett::CopyDayStructure(const QString &dayName, QListWidget *days)
                 ++copied;
             }
         }
-        if (own && !tr.Commit())
+        if (!tr.Commit())
             throw QzError(QStringLiteral("Impossibile salvare i giorni duplicati"));
     }
+    for (const QString &text : skipped)
+        QzMessageDlg(text, mtInformation, mbOK);
     if (copied > 0)
         rebuildRealTime();
     return copied;

@@ -53,18 +53,12 @@ const char *const kFlexBands =
     "LEFT JOIN TFLES_FLESS F ON F.IFLESID = B.IFLESID "
     "WHERE B.IFLESID = :IFLESID AND F.DEND IS NULL ORDER BY B.ITFFID, B.IFTAID";
 
-[[noreturn]] void fail(const QSqlQuery &q, const char *sql)
-{
-    throw QzError(q.lastError().text().trimmed() + QStringLiteral("\n") + QLatin1String(sql));
-}
-
 } // namespace
 
 struct TZetDayReader::Stmt
 {
-    explicit Stmt(const QSqlDatabase &db) : query(db) {}
-    QSqlQuery query;
-    QStringList names;
+    Stmt(const QSqlDatabase &db, const char *sql) : query(db, QLatin1String(sql)) {}
+    QzQuery query;
 };
 
 TZetDayReader::TZetDayReader(const QSqlDatabase &db) : m_db(db) {}
@@ -73,25 +67,15 @@ TZetDayReader::~TZetDayReader() = default;
 
 QSqlQuery &TZetDayReader::run(int slot, const char *sql, std::initializer_list<QPair<const char *, QVariant>> values)
 {
-    // A fresh statement each time: a kept one would go on reading its first snapshot.
-    auto st = std::make_shared<Stmt>(m_db);
-    const QzParsedSql parsed = QzParseNamedSql(QLatin1String(sql));
-    st->query.setForwardOnly(true);
-    if (!st->query.prepare(parsed.text))
-        fail(st->query, sql);
-    st->names = parsed.names;
+    // The statement kept for the transaction is run again (prepared once per transaction, see
+    // QzQuery); the slot's previous run is let go first so that its statement is free.
+    m_stmts.remove(slot);
+    auto st = std::make_shared<Stmt>(m_db, sql);
+    for (const auto &pv : values)
+        st->query.bind(QLatin1String(pv.first), pv.second);
+    st->query.open();
     m_stmts[slot] = st;
-    QSqlQuery &q = st->query;
-    for (int i = 0; i < st->names.size(); ++i) {
-        QVariant v;
-        for (const auto &pv : values)
-            if (st->names.at(i).compare(QLatin1String(pv.first), Qt::CaseInsensitive) == 0)
-                v = pv.second;
-        q.bindValue(i, v);
-    }
-    if (!q.exec())
-        fail(q, sql);
-    return q;
+    return st->query.raw();
 }
 
 int TZetDayReader::QuaParam()

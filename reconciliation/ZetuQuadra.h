@@ -5,7 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include "reconciliation/ZetuQuadraCalc.h"
-#include "reconciliation/ZetuRotation.h"
+#include "core/ZetuRotation.h"
 #include "reconciliation/zetUPeriodo.h"
 #include "suite/QzConnection.h"
 

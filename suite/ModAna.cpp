@@ -218,7 +218,7 @@ void TfmModAnaGestione::save()
                                                                           : QVariant(edNascita->date());
     QSqlDatabase db = xqcAna->Connection();
     TQzTransaction tr(db);
-    if (!tr.StartTransaction()) {
+    if (tr.Begin() == QzTxOutcome::Refused) {
         QzMessageDlg(QStringLiteral("Impossibile avviare la transazione: i dati non sono stati salvati."), mtError, mbOK);
         return;
     }

@@ -16,6 +16,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QProcess>
+#include "suite/QzTermination.h"
 #include <QUrl>
 #include <algorithm>
 
@@ -110,6 +111,8 @@ std::function<bool(const QString &, const QStringList &)> &TQzAttShell::Opener()
     static std::function<bool(const QString &, const QStringList &)> opener =
         [](const QString &path, const QStringList &args) -> bool {
             const QFileInfo fi(path);
+            // the program started (or the viewer) can be stopped as usual
+            const QzTerminationUnblocked unblocked;
             if (fi.isExecutable() && !fi.isDir() && fi.suffix().compare(QLatin1String("pdf"), Qt::CaseInsensitive) != 0)
                 return QProcess::startDetached(path, args, fi.absolutePath());
             return QDesktopServices::openUrl(QUrl::fromLocalFile(fi.absoluteFilePath()));

@@ -1,4 +1,5 @@
 #include "suite/QzConnection.h"
+#include "suite/QzEngineFolders.h"
 #include "suite/QzError.h"
 #include "suite/QzMessageDlg.h"
 #include "suite/QzSchema.h"
@@ -69,6 +70,7 @@ bool TdmQzConnection::OpenConnection()
         return true;
     m_lastError.clear();
     const QzDbConfig cfg = Config();
+    QzUsePrivateEngineFolders(cfg);
     if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QIBASE")))
         return fail(QStringLiteral("Il driver Firebird (QIBASE) non è installato: installare il pacchetto libqt6sql6-ibase."));
     try {
@@ -96,10 +98,11 @@ bool TdmQzConnection::OpenConnection()
     if (!db.open()) {
         const QString err = db.lastError().text().trimmed();
         QString text = QStringLiteral("Impossibile aprire il database %1.\n%2").arg(cfg.location, err);
+        // the engine locks the file itself, whatever lock folder the other program uses
         if (err.contains(QLatin1String("engine instance"), Qt::CaseInsensitive)
             || err.contains(QLatin1String("lock"), Qt::CaseInsensitive))
-            text = QStringLiteral("Il database %1 è già in uso da un altro programma.\n"
-                                  "Chiudere l'altra istanza, oppure condividere il database tramite un server Firebird.\n%2")
+            text = QStringLiteral("Il database è già aperto da un altro programma: %1\n"
+                                  "Chiudere l'altro programma, oppure condividere il database tramite un server Firebird.\n%2")
                        .arg(cfg.location, err);
         return fail(text);
     }
@@ -118,6 +121,7 @@ void TdmQzConnection::Close()
     if (!QSqlDatabase::contains(m_name))
         return;
     QSqlDatabase db = QSqlDatabase::database(m_name, false);
+    QzForgetTransaction(db);
     if (db.isOpen()) {
         db.close();
         emit disconnected();

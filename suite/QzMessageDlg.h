@@ -40,7 +40,7 @@ public:
     virtual int ask(const QzPrompt &prompt) = 0;   // returns a QzModalResult
 };
 
-// Shows real message boxes.
+// Shows real message boxes (the widget part of the suite; the default where it is linked).
 class QzWidgetPrompter : public QzPrompter
 {
 public:
@@ -61,9 +61,15 @@ private:
     QList<int> m_answers;
 };
 
-// The prompter in use; null restores the widget prompter. Ownership stays with the caller.
+// The prompter in use; null restores the default one. Ownership stays with the caller.
 void QzSetPrompter(QzPrompter *prompter);
 QzPrompter *QzCurrentPrompter();
+// The default: the widget prompter where the widget part is linked, else one that writes the
+// text to the error output and answers with the default button.
+void QzSetDefaultPrompter(QzPrompter *prompter);
+// The modal result of a button, and the first button of a set.
+int QzResultOfButton(int btn);
+int QzFirstButton(int buttons);
 
 int QzMessageDlg(const QString &text, QzMsgDlgType type, QzMsgDlgButtons buttons,
                  int helpContext = 0, int defaultButton = 0);

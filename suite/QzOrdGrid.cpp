@@ -88,13 +88,13 @@ bool TfrQzOrdGrid::move(int delta)
             keys << ds->Value(r, m_keyField);
         keys.swapItemsAt(from, to);
         TQzTransaction tr(ds->Connection());
-        const bool own = tr.StartTransaction();
+        tr.BeginOrThrow(QStringLiteral("Salvataggio del nuovo ordine"));
         for (int r = 0; r < keys.size(); ++r) {
             const int rowNow = r == from ? to : (r == to ? from : r);
             if (ds->Value(rowNow, m_orderField).toInt() != r + 1)
                 writeOrder(keys.at(r), r + 1);
         }
-        if (own && !tr.Commit())
+        if (!tr.Commit())
             throw QzError(QStringLiteral("Impossibile salvare il nuovo ordine"));
         ds->Refresh();
         ds->Locate(m_keyField, movedKey);
@@ -112,7 +112,7 @@ int TfrQzOrdGrid::Renumber()
     int written = 0;
     {
         TQzTransaction tr(ds->Connection());
-        const bool own = tr.StartTransaction();
+        tr.BeginOrThrow(QStringLiteral("Salvataggio del nuovo ordine"));
         for (int r = 0; r < ds->RecordCount(); ++r) {
             const QVariant v = ds->Value(r, m_orderField);
             if (v.isNull() || v.toInt() != r + 1) {
@@ -120,7 +120,7 @@ int TfrQzOrdGrid::Renumber()
                 ++written;
             }
         }
-        if (own && !tr.Commit())
+        if (!tr.Commit())
             throw QzError(QStringLiteral("Impossibile salvare il nuovo ordine"));
     }
     if (written > 0) {

@@ -40,15 +40,15 @@ bool TQzParamManager::SaveParams(const QList<TQzParam> &params, QString *error) 
 {
     QSqlDatabase db = Connection();
     TQzTransaction tr(db);
-    const bool own = tr.StartTransaction();
     try {
+        tr.BeginOrThrow(QStringLiteral("Salvataggio dei parametri"));
         for (const TQzParam &p : params) {
             QzQuery q(db, QStringLiteral("UPDATE TYPRV_PARAMVALORI SET SYPRVVALUE = :V WHERE SYPRVNAME = :N"));
             q.bind(QStringLiteral("V"), p.Value.isEmpty() ? QzTypedNull(QMetaType::QString) : QVariant(p.Value));
             q.bind(QStringLiteral("N"), p.Name);
             q.exec();
         }
-        if (own && !tr.Commit())
+        if (!tr.Commit())
             throw QzError(QStringLiteral("Salvataggio dei parametri non riuscito."));
     } catch (const QzError &e) {
         if (error)

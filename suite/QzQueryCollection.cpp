@@ -1,8 +1,8 @@
 #include "suite/QzQueryCollection.h"
+#include "suite/QzTransaction.h"
 #include "suite/QzConnection.h"
 #include "suite/QzError.h"
 #include "suite/QzSql.h"
-#include "suite/QzTransaction.h"
 #include <QRegularExpression>
 #include <QSqlField>
 #include <QSqlIndex>
@@ -412,8 +412,17 @@ void QzQueryCollection::runOne(const QString &sql, QzExecInfo::Kind kind, const 
 
 void QzQueryCollection::runStatements(const QStringList &statements, QzExecInfo::Kind kind, QzParams values)
 {
+    if (statements.size() == 1) {
+        runOne(statements.first(), kind, values);
+        return;
+    }
+    // the statements of one action are one unit of work: a failing one leaves none of them
+    TQzTransaction tr(Connection());
+    tr.BeginOrThrow(QStringLiteral("Salvataggio"));
     for (const QString &sql : statements)
         runOne(sql, kind, values);
+    if (!tr.Commit())
+        throw QzError(QStringLiteral("Salvataggio non riuscito: ") + tr.LastError());
 }
 
 void QzQueryCollection::Post()

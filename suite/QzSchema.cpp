@@ -2,6 +2,8 @@
 #include "suite/QzError.h"
 #include "suite/QzIndexStatistics.h"
 #include "suite/QzSql.h"
+#include "suite/QzTransaction.h"
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -153,20 +155,125 @@ void Upgrade(const QSqlDatabase &db, const QList<QzSchemaScript> &scripts, QStri
     }
     // Every script not yet recorded runs, in order, even one numbered below the highest recorded.
     bool anyApplied = false;
+    QString copy;
     for (const auto &s : scripts) {
         if (done.contains(s.version) || s.version > upToVersion)
             continue;
-        RunScript(db, s.name, s.text);
-        QzQuery ins(db, QStringLiteral("INSERT INTO TYSCV_SCHEMAVERSIONE (ISCVVERSION, SSCVSCRIPT, DSCVAPPLIED) "
-                                       "VALUES (:V, :S, CURRENT_TIMESTAMP)"));
-        ins.bind(QStringLiteral("V"), s.version).bind(QStringLiteral("S"), s.name);
-        ins.exec();
+        // a database with data of its own is copied once, before its first missing script
+        if (copy.isEmpty() && current > 0)
+            copy = BackupCopy(db, current);
+        bool partial = false;
+        try {
+            RunScriptInUnits(db, s, &partial);
+        } catch (const QzError &e) {
+            QString text = e.message();
+            if (!copy.isEmpty()) {
+                // part of the script stayed: the database goes back to the copy as a whole
+                if (partial && !RestoreCopy(db, copy))
+                    text += QStringLiteral("\nImpossibile ripristinare il database dalla copia.");
+                text += QStringLiteral("\nLo script %1 non è stato applicato; la copia del database com'era prima "
+                                       "dell'aggiornamento è %2").arg(s.name, copy);
+            }
+            throw QzError(text);
+        }
         if (applied)
             *applied << s.name;
         anyApplied = true;
     }
     if (anyApplied)
         QzUpdateIndexStatistics(db);
+}
+
+static bool isDdl(const QString &stmt)
+{
+    static const QRegularExpression re(QStringLiteral("^\\s*(CREATE|ALTER|DROP|RECREATE|COMMENT|GRANT|REVOKE|DECLARE)\\b"),
+                                       QRegularExpression::CaseInsensitiveOption);
+    return re.match(stmt).hasMatch();
+}
+
+void RunScriptInUnits(const QSqlDatabase &db, const QzSchemaScript &script, bool *partial)
+{
+    // Definitions are usable by other statements only once committed: a run of definitions
+    // is one transaction, and the statements that use them (with the version record) the next.
+    QStringList stmts = SplitStatements(script.text);
+    TQzTransaction tr(db);
+    bool inDdl = false;
+    auto commit = [&]() {
+        if (!tr.Commit())
+            throw QzError(QStringLiteral("Aggiornamento del database non riuscito (%1): %2").arg(script.name, tr.LastError()));
+        if (partial)
+            *partial = true;
+    };
+    tr.BeginOrThrow(QStringLiteral("Aggiornamento del database (%1)").arg(script.name));
+    for (const QString &stmt : stmts) {
+        const bool ddl = isDdl(stmt);
+        if (inDdl && !ddl) {
+            commit();
+            tr.BeginOrThrow(QStringLiteral("Aggiornamento del database (%1)").arg(script.name));
+        }
+        inDdl = ddl;
+        QSqlQuery q(db);
+        if (!q.exec(stmt))
+            throw QzError(QStringLiteral("Aggiornamento del database non riuscito (%1): %2\n%3")
+                              .arg(script.name, q.lastError().text().trimmed(), stmt.left(400)));
+    }
+    if (inDdl) {
+        commit();
+        tr.BeginOrThrow(QStringLiteral("Aggiornamento del database (%1)").arg(script.name));
+    }
+    QzQuery ins(db, QStringLiteral("INSERT INTO TYSCV_SCHEMAVERSIONE (ISCVVERSION, SSCVSCRIPT, DSCVAPPLIED) "
+                                   "VALUES (:V, :S, CURRENT_TIMESTAMP)"));
+    ins.bind(QStringLiteral("V"), script.version).bind(QStringLiteral("S"), script.name);
+    ins.exec();
+    if (!tr.Commit())
+        throw QzError(QStringLiteral("Aggiornamento del database non riuscito (%1): %2").arg(script.name, tr.LastError()));
+}
+
+bool RestoreCopy(const QSqlDatabase &db, const QString &copy)
+{
+    QSqlDatabase d = db;
+    const QString file = d.databaseName();
+    QzForgetTransaction(d);
+    d.close();
+    const QString aside = file + QStringLiteral(".failed");
+    QFile::remove(aside);
+    bool ok = QFile::rename(file, aside);
+    ok = ok && QFile::copy(copy, file);
+    if (ok) {
+        QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        QFile::remove(aside);
+    } else if (!QFile::exists(file)) {
+        QFile::rename(aside, file);
+    }
+    d.open();
+    return ok && d.isOpen();
+}
+
+QString BackupCopy(const QSqlDatabase &db, int version)
+{
+    if (!db.hostName().isEmpty())
+        return QString();   // a server's database is the server administrator's to copy
+    const QString file = db.databaseName();
+    if (!QFileInfo::exists(file))
+        return QString();
+    const QString copy = QStringLiteral("%1.v%2-%3.bak")
+                             .arg(file)
+                             .arg(version, 3, 10, QLatin1Char('0'))
+                             .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")));
+    // copied detached: the closed file is a whole database, whatever the engine had in hand
+    QSqlDatabase d = db;
+    QzForgetTransaction(d);
+    d.close();
+    QFile::remove(copy);
+    const bool ok = QFile::copy(file, copy);
+    if (!d.open())
+        throw QzError(QStringLiteral("Impossibile riaprire il database dopo averne fatto la copia %1: %2")
+                          .arg(copy, d.lastError().text().trimmed()));
+    if (!ok)
+        throw QzError(QStringLiteral("Impossibile copiare il database in %1 prima dell'aggiornamento: "
+                                     "l'aggiornamento non è stato eseguito.").arg(copy));
+    QFile::setPermissions(copy, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    return copy;
 }
 
 void LoadDemoData(const QSqlDatabase &db)

@@ -1,4 +1,7 @@
 #include "suite/QzSql.h"
+#include "suite/QzLostConnection.h"
+#include "suite/QzTransaction.h"
+#include <QHash>
 #include <QSqlError>
 
 static bool isNameStart(QChar c) { return c.isLetter() || c == QLatin1Char('_'); }
@@ -63,19 +66,136 @@ QStringList QzSqlParamNames(const QString &sql)
     return out;
 }
 
+struct QzCachedStatement
+{
+    QSqlQuery query;
+    QStringList names;
+    bool busy = false;
+    bool orphan = false;   // its transaction ended while a query still used it
+};
+
+namespace {
+// per connection name: statement text -> its prepared form
+QHash<QString, QHash<QString, QzCachedStatement *>> &statementCache()
+{
+    static QHash<QString, QHash<QString, QzCachedStatement *>> c;
+    return c;
+}
+}
+
+void QzDropCachedStatements(const QSqlDatabase &db)
+{
+    auto &all = statementCache();
+    const auto it = all.find(db.connectionName());
+    if (it == all.end())
+        return;
+    for (QzCachedStatement *e : qAsConst(*it)) {
+        if (e->busy)
+            e->orphan = true;   // the query using it frees it
+        else
+            delete e;
+    }
+    all.erase(it);
+}
+
+int QzCachedStatementCount(const QSqlDatabase &db)
+{
+    return statementCache().value(db.connectionName()).size();
+}
+
 QzQuery::QzQuery(const QSqlDatabase &db) : m_db(db), m_query(db) {}
 
 QzQuery::QzQuery(const QSqlDatabase &db, const QString &sql) : m_db(db), m_query(db), m_sql(sql) {}
 
+QzQuery::QzQuery(QzQuery &&other) noexcept
+    : m_db(other.m_db), m_query(std::move(other.m_query)), m_sql(other.m_sql), m_params(other.m_params),
+      m_cached(other.m_cached)
+{
+    other.m_cached = nullptr;
+}
+
+QzQuery::~QzQuery()
+{
+    release();
+}
+
+QSqlQuery &QzQuery::cachedQuery() const
+{
+    return m_cached->query;
+}
+
+void QzQuery::release()
+{
+    if (!m_cached)
+        return;
+    if (m_cached->orphan)
+        delete m_cached;
+    else
+        m_cached->busy = false;
+    m_cached = nullptr;
+}
+
+void QzQuery::fail(const QSqlError &error)
+{
+    const QString text = error.text().trimmed();
+    if (QzLostConnection::IsLost(text)) {
+        release();
+        m_query = QSqlQuery();
+        QzLostConnection::Mark(m_db);
+        throw QzError(QzLostConnection::Message());
+    }
+    throw QzError(text + QStringLiteral("\n") + m_sql);
+}
+
 void QzQuery::run()
 {
-    const QzParsedSql parsed = QzParseNamedSql(m_sql);
-    if (!m_query.prepare(parsed.text))
-        throw QzError(m_query.lastError().text().trimmed() + QStringLiteral("\n") + m_sql);
-    for (const QString &name : parsed.names)
-        m_query.addBindValue(m_params.value(name));
-    if (!m_query.exec())
-        throw QzError(m_query.lastError().text().trimmed() + QStringLiteral("\n") + m_sql);
+    release();
+    if (!m_db.isOpen()) {
+        if (!QzLostConnection::Reconnect(m_db))
+            throw QzError(QzLostConnection::WasLost(m_db) ? QzLostConnection::Message()
+                                                          : QStringLiteral("Connessione al database chiusa.\n") + m_sql);
+        m_query = QSqlQuery(m_db);
+    }
+    const bool forwardOnly = m_query.isForwardOnly();
+    QStringList names;
+    QSqlQuery *q = &m_query;
+    QzCachedStatement *e = nullptr;
+    if (QzInTransaction(m_db)) {
+        auto &stmts = statementCache()[m_db.connectionName()];
+        e = stmts.value(m_sql);
+        if (!e) {
+            // the first use in this transaction prepares and keeps it
+            const QzParsedSql parsed = QzParseNamedSql(m_sql);
+            e = new QzCachedStatement;
+            e->query = QSqlQuery(m_db);
+            e->query.setForwardOnly(forwardOnly);
+            e->names = parsed.names;
+            if (!e->query.prepare(parsed.text)) {
+                const QSqlError err = e->query.lastError();
+                delete e;
+                fail(err);
+            }
+            stmts.insert(m_sql, e);
+        } else if (e->busy) {
+            e = nullptr;   // in use further up (a loop over its rows): this one is prepared apart
+        }
+    }
+    if (e) {
+        e->busy = true;
+        m_cached = e;
+        q = &e->query;
+        q->setForwardOnly(forwardOnly);
+        names = e->names;
+    } else {
+        const QzParsedSql parsed = QzParseNamedSql(m_sql);
+        if (!m_query.prepare(parsed.text))
+            fail(m_query.lastError());
+        names = parsed.names;
+    }
+    for (int i = 0; i < names.size(); ++i)
+        q->bindValue(i, m_params.value(names.at(i)));
+    if (!q->exec())
+        fail(q->lastError());
 }
 
 void QzQuery::open()
@@ -91,26 +211,26 @@ void QzQuery::exec()
 
 bool QzQuery::next()
 {
-    if (m_query.next())
+    if (cur().next())
         return true;
-    if (m_query.lastError().isValid())
-        throw QzError(m_query.lastError().text().trimmed() + QStringLiteral("\n") + m_sql);
+    if (cur().lastError().isValid())
+        fail(cur().lastError());
     return false;
 }
 
 QVariant QzQuery::value(const QString &column) const
 {
-    const QSqlRecord rec = m_query.record();
+    const QSqlRecord rec = cur().record();
     const int idx = rec.indexOf(column);
     if (idx < 0)
         throw QzError(QStringLiteral("Colonna %1 non trovata").arg(column));
-    return m_query.value(idx);
+    return cur().value(idx);
 }
 
 QVariant QzQuery::scalar(const QVariant &def)
 {
     open();
-    return next() ? m_query.value(0) : def;
+    return next() ? cur().value(0) : def;
 }
 
 void QzExecSql(const QSqlDatabase &db, const QString &sql, const QzParams &params)

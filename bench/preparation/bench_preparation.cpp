@@ -141,7 +141,8 @@ int main(int argc, char **argv)
         return 1;
     fixture(db);
 
-    // Steps 1 to 6 first, then step 7 alone (the justifications read each day again).
+    // The preparation without its justifications first, then the justifications alone (they
+    // read each day again).
     QElapsedTimer t;
     t.start();
     for (int p = 1; p <= kStaff; ++p)
@@ -174,13 +175,13 @@ int main(int argc, char **argv)
     }
 
     std::printf("staff-months: %d, rows written per staff-month: %.1f\n", kStaff, double(total) / kStaff);
-    std::printf("preparation (steps 1-6):      %8.2f ms per staff-month\n", prepMs / kStaff);
-    std::printf("justifications (step 7):      %8.2f ms per staff-month\n", justMs / kStaff);
-    std::printf("preparation again (1-7):      %8.2f ms per staff-month\n", againMs / kStaff);
+    std::printf("preparation (no justif.):     %8.2f ms per staff-month\n", prepMs / kStaff);
+    std::printf("justifications alone:         %8.2f ms per staff-month\n", justMs / kStaff);
+    std::printf("preparation again (whole):    %8.2f ms per staff-month\n", againMs / kStaff);
     std::printf("floor (read + row inserts):   %8.2f ms per staff-month\n", floorMs / kStaff);
     std::printf("floor in one transaction:     %8.2f ms per staff-month (reference)\n", floorTrMs / kStaff);
-    std::printf("ratio steps 1-6 / floor:      %8.2f\n", prepMs / floorMs);
-    std::printf("ratio steps 1-7 / floor:      %8.2f\n", (prepMs + justMs) / floorMs);
+    std::printf("ratio no justif. / floor:     %8.2f\n", prepMs / floorMs);
+    std::printf("ratio whole / floor:          %8.2f\n", (prepMs + justMs) / floorMs);
     db.close();
     return 0;
 }

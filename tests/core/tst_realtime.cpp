@@ -6,6 +6,7 @@
 #include "suite/QzError.h"
 #include "suite/QzMessageDlg.h"
 #include "suite/QzSql.h"
+#include "suite/QzTransaction.h"
 #include "tests/support/TestDb.h"
 
 // The real-time shift table: who is called, with which week, and what the rebuild leaves
@@ -233,10 +234,10 @@ private slots:
         // the second row of 108 fails, so the first must not stay either
         execPsql(QStringLiteral("CREATE TRIGGER TR_TEST_RT FOR TZRT_ZGREALTIME BEFORE INSERT AS BEGIN "
                                 "IF (NEW.IANAID = 108 AND NEW.ITURID = 3) THEN EXCEPTION E_TEST_RT; END"));
-        RebuildRealTimeTable(db(), D);
-        QCOMPARE(m_prompter.texts(), QStringList{QStringLiteral("INSERIMENTO TURNI IN TALMERO REAL - TIME NON RIUSCITO,\n"
-                                                                "CONTATTARE L'ASSISTENZA PRATOVERDE")});
-        QCOMPARE(m_prompter.prompts.first().type, mtError);
+        const QStringList warnings = RebuildRealTimeTable(db(), D);
+        QCOMPARE(warnings, QStringList{QStringLiteral("INSERIMENTO TURNI IN TALMERO REAL - TIME NON RIUSCITO,\n"
+                                                      "CONTATTARE L'ASSISTENZA PRATOVERDE")});
+        QVERIFY(m_prompter.texts().isEmpty());   // shown by the caller, after the commit
         QCOMPARE(rows(QStringLiteral("IANAID, ITURID")),
                  QStringList({"101|1", "101|3", "101|1", "101|3", "109|1", "109|3"}));
     }
@@ -252,8 +253,9 @@ private slots:
             badge(1101 + 10 * p, 110 + p, QStringLiteral("10%1").arg(p + 1), QDate(2024, 1, 1));
             assign(1100 + 10 * p, 110 + p, 9, QDate(2024, 2, 1));
         }
-        RebuildRealTimeTable(db(), D);
-        QCOMPARE(m_prompter.texts(), QStringList{QStringLiteral("IMPOSSIBILE INSERIRE I TURNI PER TALMERO REAL-TIME\n(3 volte)")});
+        QCOMPARE(RebuildRealTimeTable(db(), D),
+                 QStringList{QStringLiteral("IMPOSSIBILE INSERIRE I TURNI PER TALMERO REAL-TIME\n(3 volte)")});
+        QVERIFY(m_prompter.texts().isEmpty());
     }
 
     // A timetable without weeks is refused with its message, not divided by; the rest goes on.
@@ -265,16 +267,13 @@ private slots:
         person(110, QStringLiteral("Grigi"));
         badge(1101, 110, QStringLiteral("101"), QDate(2024, 1, 1));
         assign(1100, 110, 9, QDate(2024, 2, 1));
-        RebuildRealTimeTable(db(), D);
-        QCOMPARE(m_prompter.texts(), QStringList{QStringLiteral("IMPOSSIBILE INSERIRE I TURNI PER TALMERO REAL-TIME")});
-        QCOMPARE(m_prompter.prompts.first().type, mtError);
+        QCOMPARE(RebuildRealTimeTable(db(), D), QStringList{QStringLiteral("IMPOSSIBILE INSERIRE I TURNI PER TALMERO REAL-TIME")});
+        QVERIFY(m_prompter.texts().isEmpty());
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM TZRT_ZGREALTIME WHERE IANAID = 110")), 0);
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM TZRT_ZGREALTIME")), 4);
         // starting this very week the index is 0 and the call is made
         exec(QStringLiteral("UPDATE TANAORO SET DSTART = DATE '2024-03-10' WHERE IANAOROID = 1100"));
-        m_prompter.clear();
-        RebuildRealTimeTable(db(), D);
-        QVERIFY(m_prompter.texts().isEmpty());
+        QVERIFY(RebuildRealTimeTable(db(), D).isEmpty());
         QCOMPARE(rows(QStringLiteral("IANAID, IANAOROID, IZRTORDERINIT")).last(), QStringLiteral("110|1100|0"));
     }
 
@@ -286,35 +285,21 @@ private slots:
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM TZRT_ZGREALTIME")), 0);
     }
 
-    // The rebuild is one transaction, and its messages wait until it has ended: by the time
-    // the user is told, another connection already sees the rebuilt table; a failure of the
-    // message still reaches the caller.
-    void messagesAfterTheTransaction()
+    // The rebuild is one unit of work: a failure reaches the caller with the previous rows
+    // kept, and no message is shown while its rows are held.
+    void failureKeepsPreviousTable()
     {
-        // every message is answered with a failure, after looking from another connection
-        struct FailingPrompter : QzPrompter
-        {
-            QzDbConfig cfg;
-            QList<int> seen;
-            int ask(const QzPrompt &) override
-            {
-                {
-                    QSqlDatabase other = TestDb::open(cfg, QStringLiteral("observer"));
-                    seen << QzQuery(other, QStringLiteral("SELECT COUNT(*) FROM TZRT_ZGREALTIME")).scalar(0).toInt();
-                }
-                TestDb::close(QStringLiteral("observer"));
-                throw QzError(QStringLiteral("interrotto"));
-            }
-        } failing;
-        failing.cfg = m_cfg;
         fixture();
         timetable(9);
         person(110, QStringLiteral("Grigi"));
         badge(1101, 110, QStringLiteral("101"), QDate(2024, 1, 1));
-        assign(1100, 110, 9, QDate(2024, 2, 1));   // no weeks: a message during the rebuild
+        assign(1100, 110, 9, QDate(2024, 2, 1));   // no weeks: a warning during the rebuild
         exec(QStringLiteral("INSERT INTO TZRT_ZGREALTIME (IZRTID, IANAID, ITURID) VALUES (1, 999, 7)"));
         const QStringList before = rows();
-        QzPrompterScope scope(&failing);
+        // the emptying fails on the old row
+        exec(QStringLiteral("CREATE EXCEPTION E_TEST_RT2 'refused'"));
+        execPsql(QStringLiteral("CREATE TRIGGER TR_TEST_RT2 FOR TZRT_ZGREALTIME AFTER DELETE AS BEGIN "
+                                "IF (OLD.IANAID = 999) THEN EXCEPTION E_TEST_RT2; END"));
         bool thrown = false;
         try {
             RebuildRealTimeTable(db(), D);
@@ -322,9 +307,14 @@ private slots:
             thrown = true;
         }
         QVERIFY(thrown);
-        QCOMPARE(failing.seen.size(), 1);
-        QCOMPARE(failing.seen.first(), count(QStringLiteral("SELECT COUNT(*) FROM TZRT_ZGREALTIME")));
-        QVERIFY(rows() != before);
+        QCOMPARE(rows(), before);
+        QVERIFY(!QzInTransaction(db()));
+        QVERIFY(m_prompter.texts().isEmpty());
+        // the caller's helper shows the failure once, after the rollback
+        RebuildRealTimeTableAndTell(db());
+        QCOMPARE(m_prompter.texts().size(), 1);
+        QCOMPARE(m_prompter.prompts.first().type, mtError);
+        QCOMPARE(rows(), before);
     }
 
     // Without arguments: the server's date and the global connection.

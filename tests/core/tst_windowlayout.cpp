@@ -12,7 +12,7 @@
 #include "core/ZETfMain.h"
 #include "core/ZETmAtt.h"
 #include "core/ZETmConn.h"
-#include "core/ZetProgram.h"
+#include "app/ZetProgram.h"
 #include "core/ZetmParams.h"
 #include "suite/QzApplication.h"
 #include "suite/QzCaptions.h"

@@ -418,7 +418,8 @@ private slots:
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM TFLES_FLESS")), 2);
     }
 
-    // Inside a caller's transaction no trial is made: the delete itself goes to the server.
+    // Inside a caller's transaction the trial runs behind a savepoint: the refusal is the same
+    // and the caller's own work stays.
     void flexibilityDeleteInsideTransaction()
     {
         exec(QStringLiteral("INSERT INTO TFLES_FLESS (IFLESID, SFLESCOD) VALUES (1, 'A')"));
@@ -426,14 +427,18 @@ private slots:
         exec(QStringLiteral("INSERT INTO TTUR_TURNI (ITURID, STURCOD, ITSAID, IFLESOUT) VALUES (1, 'T', 1, 2)"));
         dm->xqcFles->Open();
         TQzTransaction tr(db());
-        QVERIFY(tr.StartTransaction());
+        QCOMPARE(tr.Begin(), QzTxOutcome::Started);
+        exec(QStringLiteral("INSERT INTO TFLES_FLESS (IFLESID, SFLESCOD) VALUES (3, 'C')"));
         QVERIFY(dm->xqcFles->Locate(QStringLiteral("IFLESID"), 2));
-        QVERIFY_THROWS_EXCEPTION(QzError, dm->xqcFles->Delete());
-        QVERIFY(m_prompter.texts().isEmpty());
+        QVERIFY(!dm->xqcFles->Delete());
+        QCOMPARE(m_prompter.texts(),
+                 QStringList{QStringLiteral(" Non e' possibile effettuare tale operazione perchè esistono dei record collegati")});
+        QVERIFY(QzInTransaction(db()));
         QVERIFY(dm->xqcFles->Locate(QStringLiteral("IFLESID"), 1));
         QVERIFY(dm->xqcFles->Delete());
         QVERIFY(tr.Commit());
-        QCOMPARE(list(QStringLiteral("SELECT IFLESID FROM TFLES_FLESS")), QStringList{QStringLiteral("2")});
+        QCOMPARE(list(QStringLiteral("SELECT IFLESID FROM TFLES_FLESS ORDER BY 1")), QStringList({"2", "3"}));
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM TTUR_TURNI WHERE IFLESOUT = 2")), 1);
     }
 };
 

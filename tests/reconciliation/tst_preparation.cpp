@@ -2,7 +2,7 @@
 #include "core/ZETmAtt.h"
 #include "reconciliation/ZetuCalcGiornoDb.h"
 #include "reconciliation/ZetuQuadra.h"
-#include "reconciliation/ZetuRotation.h"
+#include "core/ZetuRotation.h"
 #include "suite/QzSql.h"
 #include "tests/support/TestDb.h"
 

@@ -1,6 +1,6 @@
 #include <QtTest>
 #include "reconciliation/ZetuQuadraCalc.h"
-#include "reconciliation/ZetuRotation.h"
+#include "core/ZetuRotation.h"
 
 // The rotation week rule and the midnight split plan, without a database.
 class TestPreparationRules : public QObject

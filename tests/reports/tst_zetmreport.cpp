@@ -5,6 +5,7 @@
 #include "masterdata/ZETmTab.h"
 #include "reports/ZetIntToOreMin.h"
 #include "reports/ZetMReport.h"
+#include "reports/ZetuReportHook.h"
 #include "suite/QzConnection.h"
 #include "suite/QzError.h"
 #include "suite/QzGlobalValues.h"
@@ -336,6 +337,7 @@ private slots:
         dmZETRpt = m_rpt;
         TfmZetMain main;
         main.HookReportEngine();
+        HookZetReportModule(main);
         auto *tab = new TdmZetTab(qApp);   // templates may use the tables module's datasets
         tab->DataModuleCreate();
         auto *runner = qobject_cast<TQzReportRunner *>(att.xarZet->GetRptTreeView());

@@ -154,6 +154,55 @@ private slots:
         TestDb::close(QStringLiteral("gap"));
     }
 
+    // A script that fails half-way: the database is left as it was (the failing part rolled
+    // back, or the copy put back when part of the script was already committed), the copy
+    // made before the upgrade stays beside the file, and the message names script and copy.
+    void failingScriptKeepsCopy_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("fails among its definitions")
+            << QStringLiteral("CREATE TABLE TXFAIL (A INTEGER);\nCREATE TABLE TXFAIL (B INTEGER);");
+        QTest::newRow("fails after its definitions were committed")
+            << QStringLiteral("CREATE TABLE TXFAIL (A INTEGER);\nINSERT INTO TXFAIL VALUES (1);\n"
+                              "INSERT INTO TXNOTHERE VALUES (1);");
+    }
+    void failingScriptKeepsCopy()
+    {
+        QFETCH(QString, text);
+        const QzDbConfig cfg = TestDb::freshCopy();
+        QSqlDatabase db = TestDb::open(cfg, QStringLiteral("fail"));
+        QzExecSql(db, QStringLiteral("INSERT INTO TSED_SEDI (ISEDID, SSEDDESC) VALUES (77, 'dati')"));
+        const QList<QzSchemaScript> scripts = QzSchema::Scripts();
+        const int top = scripts.last().version;
+        const QzSchemaScript good{top + 1, QStringLiteral("900_good.sql"), QStringLiteral("CREATE TABLE TXGOOD (A INTEGER);")};
+        const QzSchemaScript bad{top + 2, QStringLiteral("901_bad.sql"), text};
+        QString message;
+        try {
+            QzSchema::Upgrade(db, scripts + QList<QzSchemaScript>{good, bad}, nullptr, 0x7fffffff);
+        } catch (const QzError &e) {
+            message = e.message();
+        }
+        QVERIFY(message.contains(QStringLiteral("901_bad.sql")));
+        const QStringList copies = QDir(QFileInfo(cfg.location).absolutePath())
+                                       .entryList({QFileInfo(cfg.location).fileName() + QStringLiteral(".v*.bak")});
+        QCOMPARE(copies.size(), 1);
+        QVERIFY2(message.contains(copies.first()), qPrintable(message));
+        QVERIFY(db.isOpen());
+        QCOMPARE(count(db, QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'TXFAIL'")), 0);
+        QVERIFY(QzSchema::CurrentVersion(db) <= top + 1);
+        QCOMPARE(count(db, QStringLiteral("SELECT COUNT(*) FROM TSED_SEDI WHERE ISEDID = 77")), 1);
+        // the copy is a database of the version before the upgrade, with its data
+        db = QSqlDatabase();
+        TestDb::close(QStringLiteral("fail"));
+        QzDbConfig copyCfg = cfg;
+        copyCfg.location = QFileInfo(cfg.location).absolutePath() + QLatin1Char('/') + copies.first();
+        QSqlDatabase c = TestDb::open(copyCfg, QStringLiteral("copy"));
+        QCOMPARE(QzSchema::CurrentVersion(c), top);
+        QCOMPARE(count(c, QStringLiteral("SELECT COUNT(*) FROM TSED_SEDI WHERE ISEDID = 77")), 1);
+        c = QSqlDatabase();
+        TestDb::close(QStringLiteral("copy"));
+    }
+
     void failingOpenNamesLocationNotPassword()
     {
         QzScriptedPrompter prompter;

@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSqlError>
 #include <QSqlRecord>
 #include <QTemporaryDir>
@@ -20,6 +21,13 @@ QString workDir()
     static bool init = false;
     if (!init) {
         init = true;
+        // run alone, outside CTest: the engine's folders are this process's own too
+        for (const char *var : {"FIREBIRD_LOCK", "FIREBIRD_TMP"})
+            if (qEnvironmentVariableIsEmpty(var)) {
+                const QString folder = dir.path() + QStringLiteral("/fb");
+                QDir().mkpath(folder);
+                qputenv(var, QFile::encodeName(folder));
+            }
         QzPaths::SetMainDirOverride(dir.path() + QStringLiteral("/main"));
         QDir().mkpath(dir.path() + QStringLiteral("/main"));
     }
@@ -30,18 +38,35 @@ QString templatePath()
 {
     static QString path;
     if (path.isEmpty()) {
-        const QString p = workDir() + QStringLiteral("/template.fdb");
-        QzDbConfig cfg;
-        cfg.location = p;
-        cfg.user = QStringLiteral("SYSDBA");
-        try {
-            QzSchema::CreateDatabase(cfg);
-        } catch (const QzError &e) {
-            qFatal("template database: %s", qPrintable(e.message()));
+        workDir();
+        // built once per test run by CTest's set-up step
+        const QString shared = qEnvironmentVariable("TALMERO_TEST_TEMPLATE");
+        if (!shared.isEmpty() && QFileInfo::exists(shared)) {
+            path = shared;
+            return path;
         }
+        const QString p = workDir() + QStringLiteral("/template.fdb");
+        const QString error = buildTemplate(p);
+        if (!error.isEmpty())
+            qFatal("template database: %s", qPrintable(error));
         path = p;
     }
     return path;
+}
+
+QString buildTemplate(const QString &path)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile::remove(path);
+    QzDbConfig cfg;
+    cfg.location = path;
+    cfg.user = QStringLiteral("SYSDBA");
+    try {
+        QzSchema::CreateDatabase(cfg);
+    } catch (const QzError &e) {
+        return e.message();
+    }
+    return QString();
 }
 
 QzDbConfig freshCopy()

@@ -6,14 +6,17 @@
 
 class TdmQzConnection;
 
-// Test databases: one template is created per test process from the schema scripts and
-// copied for each test that writes, so no test shares state with another.
+// Test databases: one template is created per test run from the schema scripts (CTest's set-up
+// step, or per process when a test runs alone) and copied for each test that writes, so no
+// test shares state with another. The engine's lock folder is the run's own.
 namespace TestDb
 {
 // A private main folder and working folder for this process.
 QString workDir();
-// The template database (created on first use).
+// The template database (the run's, else created on first use).
 QString templatePath();
+// Builds a template database at path (replacing a previous file); the error text, empty on success.
+QString buildTemplate(const QString &path);
 // A new copy of the template; its configuration points at it.
 QzDbConfig freshCopy();
 // Opens a connection with that name on the configuration (removing any previous one).

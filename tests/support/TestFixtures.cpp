@@ -1,6 +1,6 @@
 #include "tests/support/TestFixtures.h"
 #include "core/ZETmConn.h"
-#include "core/ZetProgram.h"
+#include "app/ZetProgram.h"
 #include "suite/QzGlobalValues.h"
 #include <QApplication>
 #include "masterdata/ZETmOrari.h"

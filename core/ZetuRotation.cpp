@@ -1,4 +1,4 @@
-#include "reconciliation/ZetuRotation.h"
+#include "core/ZetuRotation.h"
 #include "core/zetUAppParams.h"
 #include "suite/QzSql.h"
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "core/ZetProgram.h"
+#include "app/ZetProgram.h"
 #include "suite/QzApplication.h"
 #include "acquisition/ZETmOrg.h"
 #include "core/ZETfMain.h"
@@ -10,6 +10,7 @@
 #include "masterdata/ZetMAna.h"
 #include "reconciliation/ZetmQuadra.h"
 #include "reports/ZetMReport.h"
+#include "reports/ZetuReportHook.h"
 #include "suite/LyqActivations.h"
 #include "suite/ModAna.h"
 #include "suite/QzClassRegistry.h"
@@ -58,6 +59,7 @@ void Initialize(QApplication &app)
     dmlyqActivations = new TdmlyqActivations(&app);
     g_order << dmlyqActivations->objectName();
 
+    TfmZetMain::ReportHookInstaller() = HookZetReportModule;
     fmZetMain = new TfmZetMain(nullptr);
     g_order << fmZetMain->objectName();
     fmZetMain->FormCreate();
