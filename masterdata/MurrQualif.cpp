@@ -144,5 +144,6 @@ void TfrMurQualif::GenericShowSearchForm(TQzDBLookupEdit *sender, TfmQzSearch *s
     searchForm->SetColumnWidth(1, 50);
     searchForm->SetColumnTitle(2, title);
     searchForm->SetColumnSearchable(2, true);
-    searchForm->SetColumnWidth(2, searchForm->width() - 50);
+    // the list less the code and the grid's margins
+    searchForm->SetColumnWidth(2, searchForm->width() - 50 - 40);
 }

@@ -9,7 +9,7 @@ TfrZetPrfQuaAll::TfrZetPrfQuaAll(QWidget *parent)
     : TfrZetAnaList(dmZetAna ? dmZetAna->xqcAnaPrfQuaAll : nullptr,
                     {
                         {QStringLiteral("SPRFCOD"), QStringLiteral("Codice"), 80, true, QStringLiteral("SPRFCOD")},
-                        {QStringLiteral("SPRFQUADESC"), QStringLiteral("Descrizione"), 200, true,
+                        {QStringLiteral("SPRFQUADESC"), QStringLiteral("Descrizione"), -1, true,
                          QStringLiteral("SPRFQUADESC")},
                         {QStringLiteral("SANACOGNOME"), QStringLiteral("Cognome"), 160, true, QStringLiteral("SANACOGNOME")},
                         {QStringLiteral("SANANOME"), QStringLiteral("Nome"), 140, true, QStringLiteral("SANANOME")},

@@ -9,7 +9,7 @@ TfrZetAnaOro2::TfrZetAnaOro2(QWidget *parent)
     : TfrZetAnaList(dmZetAna ? dmZetAna->xqcAnaOro2 : nullptr,
                     {
                         {QStringLiteral("SOROCOD"), QStringLiteral("Codice"), 80, true, QStringLiteral("SOROCOD")},
-                        {QStringLiteral("SORODESC"), QStringLiteral("Descrizione"), 200, true, QStringLiteral("SORODESC")},
+                        {QStringLiteral("SORODESC"), QStringLiteral("Descrizione"), -1, true, QStringLiteral("SORODESC")},
                         {QStringLiteral("SANACOGNOME"), QStringLiteral("Cognome"), 160, true, QStringLiteral("SANACOGNOME")},
                         {QStringLiteral("SANANOME"), QStringLiteral("Nome"), 140, true, QStringLiteral("SANANOME")},
                         {QStringLiteral("DSTART"), QStringLiteral("Inizio Validità"), 100, true, QString()},

@@ -72,6 +72,8 @@ void TfrZetAnaList::SetupSubjectSearch(TfmQzSearch *dialog)
     dialog->SetColumnSearchable(0, false);
     dialog->SetColumnTitle(1, QStringLiteral("Cognome"));
     dialog->SetColumnTitle(2, QStringLiteral("Nome"));
+    dialog->SetColumnWidth(1, 200);
+    dialog->SetColumnWidth(2, 160);
     for (int c : {1, 2}) {
         dialog->SetColumnVisible(c, true);
         dialog->SetColumnSearchable(c, true);

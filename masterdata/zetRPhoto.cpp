@@ -87,6 +87,7 @@ void TfrPhotoFrame::openPicture()
     dlg.setFileMode(QFileDialog::ExistingFile);
     dlg.setAcceptMode(QFileDialog::AcceptOpen);
     dlg.setNameFilter(PictureFileFilter());
+    dlg.resize(820, 520);
     dlg.setLabelText(QFileDialog::LookIn, QStringLiteral("Cerca in:"));
     dlg.setLabelText(QFileDialog::FileName, QStringLiteral("Nome file:"));
     dlg.setLabelText(QFileDialog::FileType, QStringLiteral("Tipo file:"));
