@@ -70,6 +70,8 @@ void TfmMurQualif::FormCreate()
                            {{QStringLiteral("TANAPER_PERSONALE"), QStringLiteral("IQUAPID"),
                              QStringLiteral("assegnata a un dipendente"), QStringLiteral("assegnata a %1 dipendenti"),
                              QStringLiteral("*"), QString()}});
+    // the frame's own handling of a mode change runs first
+    connect(frMurQualif1->xdsMain, &TQzDataSource::StateChange, this, &TfmMurQualif::frMurQualif1xdsMainAfterStateChange);
     frMurQualif1->SetDataSet(xqcQualif);
     frMurQualif1->ShowGridPage();
 }

@@ -74,7 +74,6 @@ TfrMurQualif::TfrMurQualif(QWidget *parent) : TfrQzDBRWGrid(parent)
     });
     // joined codes and descriptions follow a saved row
     SetRefreshAfterPost(true);
-    connect(xdsMain, &TQzDataSource::StateChange, this, &TfrMurQualif::xdsMainAfterStateChange);
 }
 
 void TfrMurQualif::xdsMainAfterStateChange()

@@ -50,6 +50,9 @@ int TZetPhotoStore::Save(int subjectId, int photoId, const QByteArray &jpeg) con
         throw QzError(QStringLiteral("L'immagine non può essere salvata: è vuota."));
     TQzTransaction tr(m_db);
     const bool own = tr.StartTransaction();
+    // the row and its link are written together or not at all
+    if (!own && !QzInTransaction(m_db))
+        throw QzError(QStringLiteral("Il salvataggio della foto non è riuscito: impossibile avviare la transazione."));
 
     // the subject's link as it stands now: another user may have changed it since the load
     QzQuery cur(m_db, QStringLiteral("SELECT COALESCE(IFOTID, 0) FROM %1 WHERE %2 = :ID")
