@@ -66,6 +66,9 @@ QVariant QzItemModel::headerData(int section, Qt::Orientation orientation, int r
         return QVariant();
     if (orientation == Qt::Vertical)
         return section + 1;
+    // a sort proxy that has not seen a reset yet may ask for a section that is gone
+    if (section < 0 || section >= Columns().size())
+        return QVariant();
     if (section < m_titles.size() && !m_titles.at(section).isEmpty())
         return m_titles.at(section);
     return Columns().value(section);

@@ -365,7 +365,7 @@ private slots:
         dmModAnaAtt = &att;
         {
             TfmModAnaGestione form;
-            QCOMPARE(form.PageClasses(), (QStringList{"TfrZETBadge", "TfrZetAnaOro", "TfrZetAnaPrfQua"}));
+            QCOMPARE(form.PageClasses(), (QStringList{"TfrzetDtProfes", "TfrZETBadge", "TfrZetAnaOro", "TfrZetAnaPrfQua"}));
         }
         dmModAnaAtt = nullptr;
         // the pages put the host's handler back in reverse order: none was installed before
