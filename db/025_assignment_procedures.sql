@@ -1,12 +1,12 @@
 -- Assignment of a timetable or a reconciliation profile to one staff member, as the
--- assignment wizard runs them, one call per person inside that person's transaction.
+-- assignment wizard runs them, one call per person inside the transaction of that person.
 
 CREATE EXCEPTION EZET_ASSEGNA 'Assegnazione non possibile';
 
 SET TERM ^ ;
 
--- The timetable holds from the server's date on. The assignment in force until then ends
--- the day before; one that starts today takes the new timetable in place, so no day has
+-- The timetable holds from the date of the server on. The assignment in force until then ends
+-- the day before, and one that starts today takes the new timetable in place, so no day has
 -- two assignments. A later planned assignment is kept and the new one ends the day before
 -- it. Nothing changes when the timetable already holds from today with no end.
 CREATE OR ALTER PROCEDURE PZET_ASSEGNAORARIO (IANAID INTEGER, IOROID INTEGER)
@@ -56,7 +56,7 @@ END^
 
 -- A staff member has at most one live profile assignment, which the reconciliation reads
 -- without a date: it takes the new profile and maxima in place, or is created from the
--- server's date. A maximum passed as null (no limit) is kept as 0, as the profile page does.
+-- date of the server. A maximum passed as null (no limit) is kept as 0, as the profile page does.
 CREATE OR ALTER PROCEDURE PZET_ASSEGNAPRF (IANAID INTEGER, IPRFQUAID INTEGER, IANAPRFMAXP INTEGER, IANAPRFMAXS INTEGER)
 AS
   DECLARE VARIABLE V_ID INTEGER;

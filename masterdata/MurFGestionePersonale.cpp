@@ -117,6 +117,8 @@ TfmMurGestionePersonale::TfmMurGestionePersonale(QWidget *parent) : TfmQzOkCancD
         miCategory[c] = a;
     }
     obVisualizza->setMenu(pmVisualizza);
+    // room for the caption beside the menu arrow
+    obVisualizza->setMinimumWidth(obVisualizza->fontMetrics().horizontalAdvance(obVisualizza->text()) + 36);
     auto *laCerca = new QLabel(QStringLiteral("Cerca:"), Body());
     edCerca = new QLineEdit(Body());
     edCerca->setObjectName(QStringLiteral("edCerca"));

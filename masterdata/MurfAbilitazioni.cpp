@@ -89,7 +89,7 @@ TfmMurAbilita::TfmMurAbilita(QWidget *parent) : TfmQzWizard(parent)
     connect(rgAna, &QButtonGroup::idClicked, this, &TfmMurAbilita::CheckButtons);
     connect(lbStato, &QListWidget::itemSelectionChanged, this, &TfmMurAbilita::CheckButtons);
     connect(frMurDblAbilita, &TfrQzDoubleListView::lvRightChange, this, &TfmMurAbilita::CheckButtons);
-    resize(760, 520);
+    resize(1000, 560);
     GoToPage(0);
 }
 

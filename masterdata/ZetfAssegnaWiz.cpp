@@ -107,7 +107,7 @@ TfmZetAssegnaWiz::TfmZetAssegnaWiz(QWidget *parent) : TfmQzWizard(parent)
             QzMessageDlg(e.message(), mtError, mbOK);
         }
     });
-    resize(760, 520);
+    resize(1000, 560);
     GoToPage(0);
 }
 
