@@ -28,11 +28,6 @@ int globalId(const char *name)
 {
     return GetQzuParamValue(QString::fromLatin1(name)).toInt();
 }
-
-struct WaitWindowGuard
-{
-    ~WaitWindowGuard() { QzReleaseWaitWindow(); }
-};
 }
 
 TfmMurAbilita::TfmMurAbilita(QWidget *parent) : TfmQzWizard(parent)
@@ -218,7 +213,7 @@ bool TfmMurAbilita::buOkClick()
                               chosen->topLevelItem(i)->text(0));
     MurAbilita::Result result;
     try {
-        WaitWindowGuard guard;
+        QzWaitWindowScope waitScope;
         TfmQzWait *wait = QzWaitWindow();
         wait->SetText(QStringLiteral("Abilitazione in corso..."));
         wait->SetRange(0, int(subjects.size()) - 1);

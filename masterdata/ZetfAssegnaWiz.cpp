@@ -29,12 +29,6 @@ QSqlDatabase connection()
 {
     return dmZETConn ? dmZETConn->xqoMain() : qqoQzGlobConn();
 }
-
-// The wait window goes whatever way the run ends.
-struct WaitWindowGuard
-{
-    ~WaitWindowGuard() { QzReleaseWaitWindow(); }
-};
 }
 
 TfmZetAssegnaWiz::TfmZetAssegnaWiz(QWidget *parent) : TfmQzWizard(parent)
@@ -213,7 +207,7 @@ bool TfmZetAssegnaWiz::buOkClick()
 
     TZetAssignmentRun run;
     {
-        WaitWindowGuard guard;
+        QzWaitWindowScope waitScope;
         TfmQzWait *wait = QzWaitWindow();
         wait->SetText(QStringLiteral("Assegnazione in corso..."));
         wait->SetRange(0, int(people.size()) - 1);

@@ -36,3 +36,12 @@ TfmQzWait *QzWaitWindow();
 // Releases the global wait window (it is made again on next use).
 void QzReleaseWaitWindow();
 extern QPointer<TfmQzWait> fmQzWait;
+
+// Releases the global wait window however the loop that used it ends.
+struct QzWaitWindowScope
+{
+    QzWaitWindowScope() = default;
+    QzWaitWindowScope(const QzWaitWindowScope &) = delete;
+    QzWaitWindowScope &operator=(const QzWaitWindowScope &) = delete;
+    ~QzWaitWindowScope() { QzReleaseWaitWindow(); }
+};
