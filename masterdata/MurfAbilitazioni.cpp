@@ -213,14 +213,14 @@ bool TfmMurAbilita::buOkClick()
                               chosen->topLevelItem(i)->text(0));
     MurAbilita::Result result;
     try {
-        QzWaitWindowScope waitScope;
-        TfmQzWait *wait = QzWaitWindow();
-        wait->SetText(QStringLiteral("Abilitazione in corso..."));
-        wait->SetRange(0, int(subjects.size()) - 1);
-        wait->ShowWait();
+        // released whatever way the loop ends
+        TfmQzWait wait(this);
+        wait.SetMessage(QStringLiteral("Abilitazione in corso..."));
+        wait.SetRange(0, int(subjects.size()) - 1);
+        wait.ShowWait();
         result = MurAbilita::Apply(connection(), subjects, ChosenState(), globalId("QZUP_DwgId"),
-                                   globalId("QZUP_AnsId"), [wait]() { wait->StepIt(); });
-        wait->CloseWait();
+                                   globalId("QZUP_AnsId"), [&wait]() { wait.StepBy(); });
+        wait.CloseWait();
     } catch (const QzError &e) {
         QzMessageDlg(e.message(), mtError, mbOK);
         return false;

@@ -207,13 +207,13 @@ bool TfmZetAssegnaWiz::buOkClick()
 
     TZetAssignmentRun run;
     {
-        QzWaitWindowScope waitScope;
-        TfmQzWait *wait = QzWaitWindow();
-        wait->SetText(QStringLiteral("Assegnazione in corso..."));
-        wait->SetRange(0, int(people.size()) - 1);
-        wait->ShowWait();
-        run = RunAssignment(connection(), what, people, [wait]() { wait->StepIt(); });
-        wait->CloseWait();
+        // released whatever way the loop ends
+        TfmQzWait wait(this);
+        wait.SetMessage(QStringLiteral("Assegnazione in corso..."));
+        wait.SetRange(0, int(people.size()) - 1);
+        wait.ShowWait();
+        run = RunAssignment(connection(), what, people, [&wait]() { wait.StepBy(); });
+        wait.CloseWait();
     }
     // persons already committed have their new timetable even when a later one failed
     if (what.kind == TZetAssignment::Orario && run.assigned > 0) {

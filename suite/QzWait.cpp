@@ -2,87 +2,56 @@
 #include <QApplication>
 #include <QLabel>
 #include <QProgressBar>
-#include <QScreen>
 #include <QVBoxLayout>
 
-QPointer<TfmQzWait> fmQzWait;
-
-TfmQzWait::TfmQzWait(QWidget *parent) : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
+TfmQzWait::TfmQzWait(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("fmQzWait"));
+    setWindowTitle(QStringLiteral("Attendere"));
     setWindowModality(Qt::ApplicationModal);
-    setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("TfmQzWait { border: 1px solid palette(dark); background: palette(window); }"));
+    setWindowFlags((windowFlags() | Qt::CustomizeWindowHint) & ~Qt::WindowCloseButtonHint
+                   & ~Qt::WindowContextHelpButtonHint);
     auto *l = new QVBoxLayout(this);
-    l->setContentsMargins(16, 12, 16, 12);
-    laWait = new QLabel(QStringLiteral("Elaborazione in corso, attendere..."), this);
-    laWait->setObjectName(QStringLiteral("laWait"));
-    pbWait = new QProgressBar(this);
-    pbWait->setObjectName(QStringLiteral("pbWait"));
-    pbWait->setMinimumWidth(320);
-    l->addWidget(laWait);
-    l->addWidget(pbWait);
+    laMessage = new QLabel(QStringLiteral("Operazione in corso, attendere..."), this);
+    laMessage->setObjectName(QStringLiteral("laMessage"));
+    laMessage->setWordWrap(true);
+    l->addWidget(laMessage);
+    pbProgress = new QProgressBar(this);
+    pbProgress->setObjectName(QStringLiteral("pbProgress"));
+    pbProgress->setVisible(false);
+    l->addWidget(pbProgress);
+    setMinimumWidth(380);
 }
 
-void TfmQzWait::SetText(const QString &text)
+void TfmQzWait::SetMessage(const QString &text)
 {
-    laWait->setText(text);
-    repaintNow();
+    laMessage->setText(text);
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
-void TfmQzWait::SetRange(int minimum, int maximum)
+void TfmQzWait::SetRange(int min, int max)
 {
-    // an empty loop (maximum below minimum) still shows a full bar, not a busy one
-    pbWait->setRange(minimum, qMax(minimum, maximum));
-    pbWait->setValue(minimum);
+    pbProgress->setRange(min, qMax(min, max));
+    pbProgress->setValue(min);
+    pbProgress->setVisible(true);
 }
 
-void TfmQzWait::SetPosition(int position)
+void TfmQzWait::StepBy(int delta)
 {
-    pbWait->setValue(qBound(pbWait->minimum(), position, pbWait->maximum()));
-    repaintNow();
+    pbProgress->setValue(qMin(pbProgress->maximum(), pbProgress->value() + delta));
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
-int TfmQzWait::Position() const { return pbWait->value(); }
-
-void TfmQzWait::StepIt()
-{
-    SetPosition(pbWait->value() + 1);
-}
+int TfmQzWait::Position() const { return pbProgress->value(); }
 
 void TfmQzWait::ShowWait()
 {
-    adjustSize();
-    QWidget *ref = QApplication::activeWindow();
-    const QRect area = ref ? ref->frameGeometry()
-                           : (QApplication::primaryScreen() ? QApplication::primaryScreen()->availableGeometry() : QRect());
-    if (area.isValid())
-        move(area.center() - rect().center());
     show();
     raise();
-    repaintNow();
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 void TfmQzWait::CloseWait()
 {
     hide();
-}
-
-void TfmQzWait::repaintNow()
-{
-    if (isVisible())
-        repaint();
-}
-
-TfmQzWait *QzWaitWindow()
-{
-    if (!fmQzWait)
-        fmQzWait = new TfmQzWait(nullptr);
-    return fmQzWait;
-}
-
-void QzReleaseWaitWindow()
-{
-    delete fmQzWait.data();
-    fmQzWait = nullptr;
 }

@@ -1,47 +1,26 @@
 #pragma once
-#include <QPointer>
-#include <QWidget>
+#include <QDialog>
 
 class QLabel;
 class QProgressBar;
 
-// The suite's wait window: a small frameless panel with a text and a progress bar, shown
-// while a long loop runs in the message thread. The loop advances the bar and the window
-// repaints at once, since no event reaches it otherwise.
-class TfmQzWait : public QWidget
+// Wait window with a progress bar for long loops run in the message thread: it blocks
+// input to the other windows and repaints at each step.
+class TfmQzWait : public QDialog
 {
     Q_OBJECT
 public:
     explicit TfmQzWait(QWidget *parent = nullptr);
 
-    QProgressBar *pbWait = nullptr;
-    QLabel *laWait = nullptr;
+    QLabel *laMessage = nullptr;
+    QProgressBar *pbProgress = nullptr;
 
-    void SetText(const QString &text);
-    void SetRange(int minimum, int maximum);
-    void SetPosition(int position);
+    void SetMessage(const QString &text);
+    // A progress bar from min to max, at min; without a range the bar is not shown.
+    void SetRange(int min, int max);
+    void StepBy(int delta = 1);
     int Position() const;
-    // One step forward, as far as the bar's end.
-    void StepIt();
-    // Shows the window centred on the active window and paints it.
+    // Shows the window and lets it paint before the loop goes on.
     void ShowWait();
     void CloseWait();
-
-private:
-    void repaintNow();
-};
-
-// The global wait window, made on first use with the application as owner.
-TfmQzWait *QzWaitWindow();
-// Releases the global wait window (it is made again on next use).
-void QzReleaseWaitWindow();
-extern QPointer<TfmQzWait> fmQzWait;
-
-// Releases the global wait window however the loop that used it ends.
-struct QzWaitWindowScope
-{
-    QzWaitWindowScope() = default;
-    QzWaitWindowScope(const QzWaitWindowScope &) = delete;
-    QzWaitWindowScope &operator=(const QzWaitWindowScope &) = delete;
-    ~QzWaitWindowScope() { QzReleaseWaitWindow(); }
 };
