@@ -209,6 +209,9 @@ void TdmZETAtt::DataModuleCreate()
         // the suite's integer setting of an entry is its order on the page
         sibling->Order = 21;
         sibling->Modal = true;
+        AdoptEntry(dmlyqActivations->lyqAttAbilita, xpqStrumenti);
+        dmlyqActivations->lyqAttAbilita->Order = 22;
+        dmlyqActivations->lyqAttAbilita->ImageIndex = 1;
     }
     xarZet->HelpContext = 100230;
     xacParams->HelpContext = 100240;

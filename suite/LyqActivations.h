@@ -8,6 +8,8 @@ class TdmlyqActivations : public TdmQzAttivazioni
 public:
     explicit TdmlyqActivations(QObject *parent = nullptr);
     TQzAttForm *lyqAttActivations = nullptr;
+    // the suite's way to the enabling wizard, which this module's own catalogue does not list
+    TQzAttForm *lyqAttAbilita = nullptr;
 };
 
 extern TdmlyqActivations *dmlyqActivations;

@@ -174,7 +174,7 @@ private slots:
             {QStringLiteral("Importazione anagrafica"), QStringLiteral("Mapping Assenze Sissi"), QStringLiteral("Import Assenze Sissi")},
             {QStringLiteral("Importazione anagrafica"), QStringLiteral("Mapping Assenze Argo"), QStringLiteral("Import Assenze Argo")},
             {QStringLiteral("Calendario"), QStringLiteral("Gestione Festività"), QStringLiteral("Calcolatrice Orario"), QStringLiteral("Parametri"),
-             QStringLiteral("Utility Params"), QStringLiteral("Attivazione moduli")}};
+             QStringLiteral("Utility Params"), QStringLiteral("Attivazione moduli"), QStringLiteral("Abilitazioni")}};
         TQzOutlookBar *bar = fmZetMain->mxOLBar;
         QCOMPARE(bar->HeaderCount(), pages.size());
         const QList<QMenu *> menus = dmZETAtt->Menus();
