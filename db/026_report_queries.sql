@@ -1,7 +1,7 @@
 -- What the report queries read from the server: the whole timetable tree as one view, the
 -- texts of a reconciled day (shifts, clock-ins, justifications) and the clock-ins of a range.
 
--- One row per placed shift of every week day of every timetable; a timetable, week or day
+-- One row per placed shift of every week day of every timetable: a timetable, week or day
 -- without shifts still gives its row with empty shift columns.
 CREATE VIEW VZET_ORARI (IOROID, SOROCOD, SORODESC, DSTART_ORO, DEND_ORO, DINSERT_ORO, DDELETE_ORO,
                         ISETOROID, SSETORODESC, ISETOROSEQ, DDELETE_SETORO,
@@ -34,7 +34,7 @@ CREATE VIEW VZET_ORARI (IOROID, SOROCOD, SORODESC, DSTART_ORO, DEND_ORO, DINSERT
 
 SET TERM ^ ;
 
--- The shifts of a person's day as one text: "07.30-13.30 M", several joined by " / ".
+-- The shifts of the day of a person as one text, 07.30-13.30 M, several joined by a slash.
 CREATE OR ALTER PROCEDURE PZET_LISTATRNDAY (IANAID INTEGER, DDATE DATE)
 RETURNS (STRNOUT VARCHAR(2000))
 AS
@@ -56,8 +56,8 @@ BEGIN
   SUSPEND;
 END^
 
--- The reconciled clock-ins of a person's day as one text, "08.05 E  14.05 U", in the
--- reconciliation's order (the exit first at equal minutes).
+-- The reconciled clock-ins of the day of a person as one text, 08.05 E  14.05 U, in the
+-- order of the reconciliation (the exit first at equal minutes).
 CREATE OR ALTER PROCEDURE PZET_LISTATMBDAY (IANAID INTEGER, DDATE DATE)
 RETURNS (STMBIUQ VARCHAR(2000))
 AS
@@ -76,7 +76,7 @@ BEGIN
   SUSPEND;
 END^
 
--- The same with each clock-in's cause code in brackets when it has one.
+-- The same with the cause code of each clock-in in brackets when it has one.
 CREATE OR ALTER PROCEDURE PZET_LISTATMBDAYCONCAU (IANAID INTEGER, DDATE DATE)
 RETURNS (STMBIUQ VARCHAR(2000))
 AS
@@ -96,7 +96,7 @@ BEGIN
   SUSPEND;
 END^
 
--- The live justifications of a person's day as one text: the type's short description, and
+-- The live justifications of the day of a person as one text: the short description of the type, and
 -- the duration unless the justification covers the whole day.
 CREATE OR ALTER PROCEDURE PZET_LISTADAYGIU (IANAID INTEGER, DDATE DATE)
 RETURNS (SGOUT VARCHAR(2000))
@@ -118,7 +118,7 @@ BEGIN
   SUSPEND;
 END^
 
--- The person's acquired clock-ins of a range (the site of each clock-in is known only
+-- The acquired clock-ins of a person in a range (the site of each clock-in is known only
 -- there), by day and minute.
 CREATE OR ALTER PROCEDURE PZET_NOFNEF (IANAID INTEGER, DSTART DATE, DEND DATE)
 RETURNS (ANAID INTEGER, DTMBQDATA DATE, ITMBQORA INTEGER, STMBQVERSO VARCHAR(5), STMBQORG VARCHAR(30),
@@ -137,7 +137,7 @@ END^
 
 SET TERM ; ^
 
--- A reconciled clock-in shows the site of the acquired clock-in it was copied from; one
+-- A reconciled clock-in shows the site of the acquired clock-in it was copied from, one
 -- typed in by hand has none.
 ALTER TABLE TTMBIUQ ADD STMBQORG COMPUTED BY
   ((SELECT T.STMBQORG FROM TTMB_TIMBRATURE T WHERE T.ITMBID = TTMBIUQ.ITMBID));
