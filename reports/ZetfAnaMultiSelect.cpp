@@ -272,6 +272,7 @@ TfmZetRptAnaFiltroDate::TfmZetRptAnaFiltroDate(QWidget *parent) : TfmzetAnaMulti
     setObjectName(QStringLiteral("fmZetRptAnaFiltroDate"));
     setWindowTitle(QString());
     rxdFine = new TQzDBDateEdit(pnlFiltro);
+    rxdFine->setEnabled(true);
     rxdFine->setObjectName(QStringLiteral("rxdFine"));
     rxdFine->setMaximumWidth(110);
     rxdFine->setPlaceholderText(QStringLiteral("gg/mm/aaaa"));

@@ -61,6 +61,8 @@ QDateEdit *monthPicker(QWidget *parent, const char *name)
 TQzDBDateEdit *dateEdit(QWidget *parent, const char *name)
 {
     auto *d = new TQzDBDateEdit(parent);
+    // not bound to a field: always open to typing
+    d->setEnabled(true);
     d->setObjectName(QString::fromLatin1(name));
     d->setMaximumWidth(110);
     d->setPlaceholderText(QStringLiteral("gg/mm/aaaa"));
@@ -160,6 +162,27 @@ bool ZetListFollowsDay(TfmQzMultiSelect &form, int reportId, const QDate &day)
     return true;
 }
 
+void ZetDefaultStaffColumns(TfmQzMultiSelect &form)
+{
+    QzQueryCollection *list = form.xqcMultiSelect();
+    if (!form.Columns().isEmpty() || !list || !list->Active())
+        return;
+    // the columns a report sets before the dialog shows take precedence over these
+    const QList<TfmQzMultiSelect::Column> wanted = {
+        {QStringLiteral("SANACOGNNOME"), QStringLiteral("Dipendente"), 240},
+        {QStringLiteral("SANACAGCODE"), QStringLiteral("Matricola"), 100},
+        {QStringLiteral("IBDGCOD"), QStringLiteral("Badge"), 70},
+        {QStringLiteral("ICALZARORADACODE"), QStringLiteral("Cat."), 50},
+        {QStringLiteral("IQUAPUSERCODE"), QStringLiteral("Qual."), 50},
+        {QStringLiteral("SORODESC"), QStringLiteral("Orario"), -1}};
+    QList<TfmQzMultiSelect::Column> cols;
+    for (const auto &c : wanted)
+        if (list->FieldIndex(c.field) >= 0)
+            cols << c;
+    if (!cols.isEmpty())
+        form.SetColumns(cols);
+}
+
 // ---- TfmZetSelRptAnno ----
 
 TfmZetSelRptAnno::TfmZetSelRptAnno(QWidget *parent) : TfmQzMultiSelect(parent)
@@ -178,6 +201,7 @@ TfmZetSelRptAnno::TfmZetSelRptAnno(QWidget *parent) : TfmQzMultiSelect(parent)
 void TfmZetSelRptAnno::FormShow()
 {
     TfmQzMultiSelect::FormShow();
+    ZetDefaultStaffColumns(*this);
     FillSchoolYears();
 }
 
@@ -228,6 +252,7 @@ TfmzetSel::TfmzetSel(QWidget *parent) : TfmQzMultiSelect(parent)
 void TfmzetSel::FormShow()
 {
     TfmQzMultiSelect::FormShow();
+    ZetDefaultStaffColumns(*this);
     const QSqlDatabase db = listConnection(*this);
     FillFilterCombo(cbICALZARORADACODE, db, CategoryFilterSql());
     FillFilterCombo(cbIQUAPUSERCODE, db, QualificationFilterSql());
@@ -378,6 +403,7 @@ TfmZetRSelDate::TfmZetRSelDate(QWidget *parent) : TfmQzMultiSelect(parent)
 void TfmZetRSelDate::FormShow()
 {
     TfmQzMultiSelect::FormShow();
+    ZetDefaultStaffColumns(*this);
     rxdFine->SetDate(QDate::currentDate());
     rxdFineChange();
 }
@@ -433,13 +459,16 @@ TfmZetSelAnaTsa::TfmZetSelAnaTsa(QWidget *parent) : TfmQzMultiSelect(parent)
     edTo = dateEdit(this, "edTo");
     cbTsa = dropDownList(this, "cbTsa");
     cbTsa->setMinimumContentsLength(36);
+    auto *dates = new QHBoxLayout;
+    dates->addWidget(edFrom);
+    dates->addWidget(label(QStringLiteral("a"), edTo, this));
+    dates->addWidget(edTo);
+    dates->addStretch(1);
     grid->addWidget(label(QStringLiteral("da"), edFrom, this), 0, 0);
-    grid->addWidget(edFrom, 0, 1);
-    grid->addWidget(label(QStringLiteral("a"), edTo, this), 0, 2);
-    grid->addWidget(edTo, 0, 3);
-    grid->addWidget(label(QStringLiteral("Tipologie Servizio Assenza"), cbTsa, this), 1, 0, 1, 2);
-    grid->addWidget(cbTsa, 1, 2, 1, 3);
-    grid->setColumnStretch(5, 1);
+    grid->addLayout(dates, 0, 1);
+    grid->addWidget(label(QStringLiteral("Tipologie Servizio Assenza"), cbTsa, this), 1, 0);
+    grid->addWidget(cbTsa, 1, 1);
+    grid->setColumnStretch(2, 1);
     TopArea()->addLayout(grid);
 }
 
@@ -450,6 +479,12 @@ void TfmZetSelAnaTsa::FormCreate()
     edTo->SetDate(QDate::currentDate());
     LoadEnumValues(cbTsa, qqoQzGlobConn(), QStringLiteral(
         "SELECT ITSAID, STSALDESC FROM TTSA_TIPOSERASS WHERE DDELETE IS NULL AND DEND IS NULL ORDER BY IPREASSID"));
+}
+
+void TfmZetSelAnaTsa::FormShow()
+{
+    TfmQzMultiSelect::FormShow();
+    ZetDefaultStaffColumns(*this);
 }
 
 QDate TfmZetSelAnaTsa::DateFrom() const { return edFrom->Date(); }

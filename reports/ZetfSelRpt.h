@@ -145,10 +145,14 @@ public:
     TQzDBDateEdit *edTo = nullptr;
     QComboBox *cbTsa = nullptr;
     void FormCreate() override;
+    void FormShow() override;
     QDate DateFrom() const;
     QDate DateTo() const;
     int SelectedTsaId() const;
 };
+
+// Staff columns with Italian titles for a list whose report set none.
+void ZetDefaultStaffColumns(TfmQzMultiSelect &form);
 
 // Switches the staff list to the staff whose badge is valid on the day when the report is
 // one of the one-day reports; true when it did.

@@ -256,6 +256,7 @@ private slots:
             f->SetList(m_rpt->qquElencoAna);
             f->show();
             QCOMPARE(f->ChosenDay(), QDate::currentDate());
+            QVERIFY(f->rxdFine->isEnabled());
             QVERIFY(!shownIds(*f).contains(QStringLiteral("1003")) == (id == 8019));
             typeDate(f->rxdFine, QStringLiteral("09/10/2025"));
             QCOMPARE(f->ChosenDay(), QDate(2025, 10, 9));
@@ -347,6 +348,7 @@ private slots:
         f->BindReportDataSet(ds);
         f->show();
         QVERIFY(f->chServizio->isVisible());
+        QVERIFY(f->rxdFine->isEnabled());
         QCOMPARE(m_rpt->qquFiltraAssenti->Params().names(), QStringList({QStringLiteral("IDWGID"), QStringLiteral("DATA_FINE")}));
         QCOMPARE(f->Columns().last().field, QStringLiteral("IBDGCOD"));
         typeDate(f->rxdFine, QStringLiteral("15/09/2025"));
