@@ -24,22 +24,8 @@
 #include <QVBoxLayout>
 
 namespace {
-template <class T>
-struct DialogClass
-{
-    QString name;
-    explicit DialogClass(const char *n) : name(QString::fromLatin1(n))
-    {
-        QzClassRegistry::instance().RegisterClass(name, [](QWidget *p) {
-            auto *f = new T(p);
-            f->FormCreate();
-            return f;
-        });
-    }
-    ~DialogClass() { QzClassRegistry::instance().UnRegisterClass(name); }
-};
-DialogClass<TfmzetAnaMultiSelect> g_multi("TfmzetAnaMultiSelect");
-DialogClass<TfmZetRptAnaFiltroDate> g_day("TfmZetRptAnaFiltroDate");
+TZetDialogClass<TfmzetAnaMultiSelect> g_multi("TfmzetAnaMultiSelect");
+TZetDialogClass<TfmZetRptAnaFiltroDate> g_day("TfmZetRptAnaFiltroDate");
 
 QComboBox *filterCombo(QWidget *parent, const char *name)
 {

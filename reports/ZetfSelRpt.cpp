@@ -79,29 +79,14 @@ TQzRadioGroup *clockInKinds(QWidget *parent)
 
 QDate firstOfMonth(const QDate &d) { return d.isValid() ? QDate(d.year(), d.month(), 1) : QDate(); }
 
-// Registers a dialog class by name for the report package, and forgets it at shut-down.
-template <class T>
-struct DialogClass
-{
-    QString name;
-    explicit DialogClass(const char *n) : name(QString::fromLatin1(n))
-    {
-        QzClassRegistry::instance().RegisterClass(name, [](QWidget *p) {
-            auto *f = new T(p);
-            f->FormCreate();
-            return f;
-        });
-    }
-    ~DialogClass() { QzClassRegistry::instance().UnRegisterClass(name); }
-};
-DialogClass<TfmZetSelRptAnno> g_anno("TfmZetSelRptAnno");
-DialogClass<TfmzetSel> g_sel("TfmzetSel");
-DialogClass<TfmZetSelAna> g_ana("TfmZetSelAna");
-DialogClass<TfmZetSelAnaInt> g_anaInt("TfmZetSelAnaInt");
-DialogClass<TfmZetRSelDateBetween> g_between("TfmZetRSelDateBetween");
-DialogClass<TfmZetRSelDate> g_date("TfmZetRSelDate");
-DialogClass<TfmZetSelDateSedeDesc> g_site("TfmZetSelDateSedeDesc");
-DialogClass<TfmZetSelAnaTsa> g_tsa("TfmZetSelAnaTsa");
+TZetDialogClass<TfmZetSelRptAnno> g_anno("TfmZetSelRptAnno");
+TZetDialogClass<TfmzetSel> g_sel("TfmzetSel");
+TZetDialogClass<TfmZetSelAna> g_ana("TfmZetSelAna");
+TZetDialogClass<TfmZetSelAnaInt> g_anaInt("TfmZetSelAnaInt");
+TZetDialogClass<TfmZetRSelDateBetween> g_between("TfmZetRSelDateBetween");
+TZetDialogClass<TfmZetRSelDate> g_date("TfmZetRSelDate");
+TZetDialogClass<TfmZetSelDateSedeDesc> g_site("TfmZetSelDateSedeDesc");
+TZetDialogClass<TfmZetSelAnaTsa> g_tsa("TfmZetSelAnaTsa");
 } // namespace
 
 // ---- filters ----

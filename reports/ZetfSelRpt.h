@@ -1,6 +1,7 @@
 #pragma once
 #include <QDate>
 #include <functional>
+#include "suite/QzClassRegistry.h"
 #include "suite/QzMultiSelect.h"
 
 class QComboBox;
@@ -9,6 +10,23 @@ class QGridLayout;
 class QLabel;
 class TQzDBDateEdit;
 class TQzRadioGroup;
+
+// Registers a selection dialog class by name for the report package (created with its
+// creation step run), and forgets it at shut-down.
+template <class T>
+struct TZetDialogClass
+{
+    QString name;
+    explicit TZetDialogClass(const char *n) : name(QString::fromLatin1(n))
+    {
+        QzClassRegistry::instance().RegisterClass(name, [](QWidget *p) {
+            auto *f = new T(p);
+            f->FormCreate();
+            return f;
+        });
+    }
+    ~TZetDialogClass() { QzClassRegistry::instance().UnRegisterClass(name); }
+};
 
 // ---- the staff filters shared by the report selection dialogs ----
 // A filter combo's items come from a statement (code, text), led by "(Tutte)" with code 0,

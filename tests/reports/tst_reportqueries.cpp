@@ -81,8 +81,8 @@ private slots:
                             "VALUES (10, 1001, 1, DATE '2025-09-15', 480, '0', 1)"));
         exec(QStringLiteral("INSERT INTO TTMBIUQ (ITMBIUQID, IANABDGID, IQUGID, DTMBQDATA, ITMBQORA, STMBQVERSO, ITMBID) "
                             "VALUES (11, 1001, 1, DATE '2025-09-15', 845, '1', 2)"));
-        exec(QStringLiteral("INSERT INTO TTMBIUQ (ITMBIUQID, IANABDGID, IQUGID, DTMBQDATA, ITMBQORA, STMBQVERSO) "
-                            "VALUES (12, 1001, 1, DATE '2025-09-15', 470, '0')"));
+        exec(QStringLiteral("INSERT INTO TTMBIUQ (ITMBIUQID, IANABDGID, IQUGID, DTMBQDATA, ITMBQORA, STMBQVERSO, "
+                            "STMBQCASUALCODE) VALUES (12, 1001, 1, DATE '2025-09-15', 470, '0', '00005')"));
         exec(QStringLiteral("INSERT INTO TSDZ_SEDITALMERO (ISDZID, ISDZCOD, SSDZDESC, SSDZORG) VALUES (1, 1, 'Sede centrale', 'T1')"));
         // the day's shift of Rossi's demo assignment
         exec(QStringLiteral("INSERT INTO TQTU_QUADTURNI (IQTUID, IANAOROID, IQUGID, ITURID, DQTUDATE, IOREMININ, "
@@ -298,6 +298,7 @@ private slots:
         QzQueryCollection *q = open(QStringLiteral("qquQuadratura"), QStringLiteral("IANAID=1001;DDATEIN=2025-09-15;DDATEOUT=2025-09-16"));
         QCOMPARE(q->Value(0, QStringLiteral("TRN")).toString(), QStringLiteral("07.30-13.30 M"));
         QCOMPARE(q->Value(0, QStringLiteral("TMB")).toString(), QStringLiteral("07.50 E  08.00 E  14.05 U"));
+        QCOMPARE(q->Value(0, QStringLiteral("TMBCONCAU")).toString(), QStringLiteral("07.50 E (00005)  08.00 E  14.05 U"));
         QCOMPARE(q->Value(0, QStringLiteral("GIU")).toString(), QStringLiteral("36esima ORA DA RECUPERARE 00.10"));
         QCOMPARE(q->Value(1, QStringLiteral("GIU")).toString(), QStringLiteral("FERIE"));
         QCOMPARE(q->Value(1, QStringLiteral("TMB")).toString(), QString());
