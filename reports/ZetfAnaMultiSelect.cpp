@@ -323,14 +323,15 @@ void TfmZetRptAnaFiltroDate::buOkClick()
         return;
     QString failure;
     {
-        TfmQzWait wait(QApplication::activeWindow(), QStringLiteral("Preparazione del giorno in corso..."));
+        TfmQzWait wait(QApplication::activeWindow());
+        wait.SetMessage(QStringLiteral("Preparazione del giorno in corso..."));
         wait.SetRange(0, rows.size() - 1);
         wait.ShowWait();
         try {
             for (int r : rows) {
                 list->SetRecNo(r);
                 PrepareDay(list->Value(r, QStringLiteral("IANAID")).toInt(), day);
-                wait.Step(1);
+                wait.StepBy(1);
             }
         } catch (const QzError &e) {
             failure = e.message();

@@ -1,39 +1,57 @@
 #include "suite/QzWait.h"
-#include <QCoreApplication>
+#include <QApplication>
+#include <QLabel>
+#include <QProgressBar>
+#include <QVBoxLayout>
 
-TfmQzWait::TfmQzWait(QWidget *parent, const QString &text) : QProgressDialog(parent)
+TfmQzWait::TfmQzWait(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("fmQzWait"));
     setWindowTitle(QStringLiteral("Attendere"));
-    setLabelText(text);
-    setCancelButton(nullptr);
     setWindowModality(Qt::ApplicationModal);
-    setMinimumDuration(0);
-    setAutoClose(false);
-    setAutoReset(false);
-    setMinimumWidth(360);
+    setWindowFlags((windowFlags() | Qt::CustomizeWindowHint) & ~Qt::WindowCloseButtonHint
+                   & ~Qt::WindowContextHelpButtonHint);
+    auto *l = new QVBoxLayout(this);
+    laMessage = new QLabel(QStringLiteral("Operazione in corso, attendere..."), this);
+    laMessage->setObjectName(QStringLiteral("laMessage"));
+    laMessage->setWordWrap(true);
+    l->addWidget(laMessage);
+    pbProgress = new QProgressBar(this);
+    pbProgress->setObjectName(QStringLiteral("pbProgress"));
+    pbProgress->setVisible(false);
+    l->addWidget(pbProgress);
+    setMinimumWidth(380);
+}
+
+void TfmQzWait::SetMessage(const QString &text)
+{
+    laMessage->setText(text);
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 void TfmQzWait::SetRange(int min, int max)
 {
-    // a range of one row still shows a bar that fills
-    setRange(min, qMax(min, max) + 1);
-    setValue(min);
+    pbProgress->setRange(min, qMax(min, max));
+    pbProgress->setValue(min);
+    pbProgress->setVisible(true);
 }
 
-void TfmQzWait::Step(int by)
+void TfmQzWait::StepBy(int delta)
 {
-    setValue(qMin(maximum(), value() + by));
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    pbProgress->setValue(qMin(pbProgress->maximum(), pbProgress->value() + delta));
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
+
+int TfmQzWait::Position() const { return pbProgress->value(); }
 
 void TfmQzWait::ShowWait()
 {
     show();
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    raise();
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 void TfmQzWait::CloseWait()
 {
-    close();
+    hide();
 }

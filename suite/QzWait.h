@@ -1,15 +1,26 @@
 #pragma once
-#include <QProgressDialog>
+#include <QDialog>
 
-// The suite's wait window: a progress bar with a range and a step, shown while a long loop
-// runs on the message loop. Closing it ends the wait; it offers no cancel.
-class TfmQzWait : public QProgressDialog
+class QLabel;
+class QProgressBar;
+
+// Wait window with a progress bar for long loops run in the message thread: it blocks
+// input to the other windows and repaints at each step.
+class TfmQzWait : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TfmQzWait(QWidget *parent = nullptr, const QString &text = QStringLiteral("Attendere prego..."));
+    explicit TfmQzWait(QWidget *parent = nullptr);
+
+    QLabel *laMessage = nullptr;
+    QProgressBar *pbProgress = nullptr;
+
+    void SetMessage(const QString &text);
+    // A progress bar from min to max, at min; without a range the bar is not shown.
     void SetRange(int min, int max);
-    void Step(int by = 1);
+    void StepBy(int delta = 1);
+    int Position() const;
+    // Shows the window and lets it paint before the loop goes on.
     void ShowWait();
     void CloseWait();
 };
