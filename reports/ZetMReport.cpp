@@ -217,12 +217,6 @@ void TdmZETRpt::DataModuleCreate()
     iCount = 0;
 }
 
-void TdmZETRpt::SetupReportQueries()
-{
-    // The statements are those of the report queries; the clock-in queries and the two
-    // type queries register theirs as templates (SetClockInTemplate, SetTypeConditionTemplate).
-}
-
 void TdmZETRpt::SetClockInTemplate(QzQueryCollection *query, const QString &statement)
 {
     m_clockInTemplates.insert(query, statement);

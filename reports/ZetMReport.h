@@ -54,6 +54,12 @@ public:
     int GetRptTmbFles(int iFlesId, int ref, int clock) const;
     bool GetRptIfTmbFles(int iFlesId, int ref, int clock) const;
 
+    // Reconciles one staff member for one day before a day report prints it: the month's
+    // shifts of each timetable assignment, the day row, the day's clock-ins with their
+    // directions and the justifications of their causes. Each step commits by itself.
+    // Throws QzError for an empty day.
+    void PrepareDayQuadrature(int iAnaId, const QDate &day);
+
     // ---- the clock-in table rule and the type condition ----
     // Registers a statement whose "%s" is the clock-in table and fills it with the acquired table.
     void SetClockInTemplate(QzQueryCollection *query, const QString &statement);

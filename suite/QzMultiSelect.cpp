@@ -21,8 +21,16 @@ public:
     QPointer<QzQueryCollection> list;
     QzExpr condition;
     QStringList order;
+    bool descending = false;
 
-    void refresh() { invalidate(); if (!order.isEmpty()) sort(0); else sort(-1); }
+    void refresh()
+    {
+        invalidate();
+        if (!order.isEmpty())
+            sort(0, descending ? Qt::DescendingOrder : Qt::AscendingOrder);
+        else
+            sort(-1);
+    }
 
 protected:
     bool filterAcceptsRow(int row, const QModelIndex &) const override
@@ -170,9 +178,10 @@ void TfmQzMultiSelect::SetFilter(const QString &condition)
     m_proxy->refresh();
 }
 
-void TfmQzMultiSelect::SetIndexFieldNames(const QString &fields)
+void TfmQzMultiSelect::SetIndexFieldNames(const QString &fields, bool descending)
 {
     m_index = fields;
+    m_proxy->descending = descending;
     m_proxy->order = fields.split(QLatin1Char(';'), Qt::SkipEmptyParts);
     for (QString &f : m_proxy->order)
         f = f.trimmed();
@@ -189,6 +198,13 @@ QList<int> TfmQzMultiSelect::SelectedRows() const
     for (const QModelIndex &i : sel)
         rows << m_proxy->mapToSource(i).row();
     return rows;
+}
+
+int TfmQzMultiSelect::ShownRowOf(int datasetRow) const
+{
+    if (!m_model)
+        return -1;
+    return m_proxy->mapFromSource(m_model->index(datasetRow, 0)).row();
 }
 
 QList<int> TfmQzMultiSelect::VisibleRows() const

@@ -50,13 +50,15 @@ public:
     void SetFilter(const QString &condition);
     QString Filter() const { return m_filter; }
     // The order of the rows: field names joined by ';' (empty: the list's own order).
-    void SetIndexFieldNames(const QString &fields);
+    void SetIndexFieldNames(const QString &fields, bool descending = false);
     QString IndexFieldNames() const { return m_index; }
 
     // Rows of the list (dataset rows) the user picked, in the order shown.
     QList<int> SelectedRows() const;
     // Rows the filter shows, in the order shown.
     QList<int> VisibleRows() const;
+    // The position in the grid of a dataset row; -1 when the filter hides it.
+    int ShownRowOf(int datasetRow) const;
     void ClearSelection();
     bool SelectRow(int datasetRow, bool add = true);
 

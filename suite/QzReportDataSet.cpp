@@ -3,6 +3,7 @@
 #include "suite/QzError.h"
 #include <QDialog>
 #include <QScopedPointer>
+#include <algorithm>
 
 TQzReportDataSet::TQzReportDataSet(QObject *owner, const QString &name, QzQueryCollection *dataSet)
     : QObject(owner), m_dataSet(dataSet)
@@ -26,6 +27,24 @@ QList<int> TQzReportDataSet::PrintRows() const
     for (int r = 0; r < m_dataSet->RecordCount(); ++r)
         if (!RowFilter || RowFilter(*m_dataSet, r))
             rows << r;
+    if (!OrderFields.isEmpty()) {
+        const QzQueryCollection &ds = *m_dataSet;
+        std::stable_sort(rows.begin(), rows.end(), [&](int a, int b) {
+            for (const QString &f : OrderFields) {
+                const QVariant va = ds.Value(a, f), vb = ds.Value(b, f);
+                // empty values last, numbers as numbers, texts as the locale sorts them
+                if (va.isNull() != vb.isNull())
+                    return vb.isNull();
+                bool na = false, nb = false;
+                const double da = va.toDouble(&na), db = vb.toDouble(&nb);
+                const int c = (na && nb) ? (da < db ? -1 : (da > db ? 1 : 0))
+                                         : QString::localeAwareCompare(va.toString(), vb.toString());
+                if (c != 0)
+                    return c < 0;
+            }
+            return false;
+        });
+    }
     return rows;
 }
 

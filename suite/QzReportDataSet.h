@@ -1,6 +1,7 @@
 #pragma once
 #include <QObject>
 #include <QPointer>
+#include <QStringList>
 #include <QVariant>
 #include <functional>
 #include "suite/QzQueryCollection.h"
@@ -17,6 +18,8 @@ public:
 
     // Limits the rows a report prints (set by a select form); every row when empty.
     std::function<bool(const QzQueryCollection &, int row)> RowFilter;
+    // Fields the printed rows are ordered by (the dataset's own order when empty).
+    QStringList OrderFields;
 
     // Opens the dataset unless a handler has already opened it.
     void Open();
