@@ -59,6 +59,12 @@ TfrZETFerie::TfrZETFerie(QWidget *parent) : TfrQzDBRWGrid(parent)
         }
     });
     SetDataSet(xqcQFerie);
+    // the record shows on the detail page only
+    QList<Column> hidden;
+    for (const QString &f : {"IFEZID", "IFEZUSE", "IFEZAGGPER", "FFEZVAL", "FFEZGODUTE", "FFEZRES", "IFEZATAFIVEDAY",
+                             "FFEZFBVAL", "FFEZFBGODUTE"})
+        hidden << Column{f, QString(), -1, false};
+    SetColumns(hidden);
 
     for (QAction *a : {xacInsert, xacDelete}) {
         a->setVisible(false);

@@ -111,7 +111,7 @@ TfmZetTotComp::TfmZetTotComp(QWidget *parent) : TfmQzuFAnnoScol(parent)
         C{QStringLiteral("ITCMMODMAN"), QStringLiteral("Variazioni manuali"), -1, false},
         C{QStringLiteral("STOTCALCULATED"), QStringLiteral("Somma totali mensili"), -1, false},
         C{QStringLiteral("SPRESASSSDESC"), QStringLiteral("Tipo"), 150},
-        C{QStringLiteral("STGSSDESC"), QStringLiteral("gestione"), 100}});
+        C{QStringLiteral("STGSSDESC"), QStringLiteral("Gestione"), 100}});
     frZEtTotCompTsa->SetManualColumns({{10, -1}, {11, -1}});
 
     frZEtTotCompVqt->SetRowFormatter([this](int row, const QString &field, const QVariant &, int role) -> QVariant {

@@ -79,7 +79,7 @@ TfmZetTotMens::TfmZetTotMens(QWidget *parent) : TfmQzChildDB(parent)
         C{QStringLiteral("ITMETOTOLD"), QString(), -1, false}, C{QStringLiteral("DMODIFIED"), QString(), -1, false},
         C{QStringLiteral("DINSERT"), QString(), -1, false}, C{QStringLiteral("STOTALI"), QStringLiteral("Totali")},
         C{QStringLiteral("SPRESASSSDESC"), QStringLiteral("Tipo"), 150},
-        C{QStringLiteral("STGSSDESC"), QStringLiteral("gestione"), 100}});
+        C{QStringLiteral("STGSSDESC"), QStringLiteral("Gestione"), 100}});
     const QVariant right = int(Qt::AlignRight | Qt::AlignVCenter);
     frZetTotMenVqt->SetRowFormatter([right](int row, const QString &field, const QVariant &, int role) -> QVariant {
         const QString f = field.toUpper();
