@@ -3,8 +3,7 @@
 #include "reconciliation/ZetuTotali.h"
 #include "suite/QzError.h"
 #include "suite/QzSql.h"
-#include "suite/QzTransaction.h"
-#include <QSqlError>
+#include "totals/ZetuUnitOfWork.h"
 
 namespace {
 int intOf(const QVariant &v) { return v.isNull() ? 0 : v.toInt(); }
@@ -40,15 +39,6 @@ int previousTotal(int ianaid, int iansid, int ivqtid, const QSqlDatabase &db)
     return intOf(q.scalar(0));
 }
 
-template <typename F>
-void perPerson(const QSqlDatabase &db, F unit)
-{
-    TQzTransaction tr(db);
-    const bool own = !QzInTransaction(db) && tr.StartTransaction();
-    unit();
-    if (own && !tr.Commit())
-        throw QzError(db.lastError().text());
-}
 }
 
 QString CarryAmountText(int minutes)
@@ -82,7 +72,7 @@ QList<TZetCarryRow> UndoCandidates(int iansid, const QSqlDatabase &db)
 
 void CarryOverTotals(int ianaid, int iansid, const QSqlDatabase &db)
 {
-    perPerson(db, [&]() {
+    ZetRunUnitOfWork(db, [&]() {
         for (int ivqtid : {vqtPlus, vqtSaldo}) {
             const int carry = previousTotal(ianaid, iansid - 1, ivqtid, db);
             QzQuery u(db, QStringLiteral(
@@ -107,7 +97,7 @@ void CarryOverTotals(int ianaid, int iansid, const QSqlDatabase &db)
 
 void UndoCarryOver(int ianaid, int iansid, const QSqlDatabase &db)
 {
-    perPerson(db, [&]() {
+    ZetRunUnitOfWork(db, [&]() {
         int fromId = 0, toId = 0;
         SchoolYearMonthRange(iansid, fromId, toId, db);
         for (int ivqtid : {vqtPlus, vqtSaldo}) {

@@ -3,24 +3,11 @@
 #include "reconciliation/ZetuTotali.h"
 #include "suite/QzError.h"
 #include "suite/QzSql.h"
-#include "suite/QzTransaction.h"
+#include "totals/ZetuUnitOfWork.h"
 #include <QRegularExpression>
-#include <QSqlError>
 
 namespace {
 int intOf(const QVariant &v) { return v.isNull() ? 0 : v.toInt(); }
-
-// Runs the unit in a transaction of its own, or in the caller's one.
-template <typename F>
-auto inTransaction(const QSqlDatabase &db, F unit)
-{
-    TQzTransaction tr(db);
-    const bool own = !QzInTransaction(db) && tr.StartTransaction();
-    auto r = unit();
-    if (own && !tr.Commit())
-        throw QzError(db.lastError().text());
-    return r;
-}
 
 void saveNote(const QString &table, const QString &column, const QString &key, int id, const QString &note,
               const QSqlDatabase &db)
@@ -58,7 +45,7 @@ bool CorrectionCount(const QString &text, int &value)
 bool CorrectMonthTotal(int itmeid, const QString &text, const QString &note, int iansid, const QSqlDatabase &db)
 {
     const int x = CorrectionMinutes(text);
-    return inTransaction(db, [&]() {
+    return ZetRunUnitOfWork(db, [&]() {
         QzQuery r(db, QStringLiteral("SELECT IANAID, IVQTID, ITMETOT, ITMEMODMAN, ITMEORIGTOT FROM TTME_TOTALIMENS "
                                      "WHERE ITMEID = :ITMEID"));
         r.bind(QStringLiteral("ITMEID"), itmeid);
@@ -84,7 +71,7 @@ bool CorrectMonthTotal(int itmeid, const QString &text, const QString &note, int
 
 bool CorrectCumulativeTotal(int itcmid, const QString &text, const QString &note, const QSqlDatabase &db)
 {
-    return inTransaction(db, [&]() {
+    return ZetRunUnitOfWork(db, [&]() {
         QzQuery r(db, QStringLiteral("SELECT ITSAID, ITCMTOT, ITCMMODMAN FROM TTCM_TOTCOMPLESS WHERE ITCMID = :ITCMID"));
         r.bind(QStringLiteral("ITCMID"), itcmid);
         r.open();
