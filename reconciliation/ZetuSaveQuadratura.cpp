@@ -1,6 +1,7 @@
 #include "reconciliation/ZetuSaveQuadratura.h"
 #include "core/ZETuUtil.h"
 #include "reconciliation/ZetmQuadra.h"
+#include "reconciliation/ZetuFerieCount.h"
 #include "reconciliation/ZetuTotali.h"
 #include "suite/QzGlobalValues.h"
 #include "suite/QzMessageDlg.h"
@@ -11,7 +12,6 @@
 
 namespace {
 int intOf(const QVariant &v) { return v.isNull() ? 0 : v.toInt(); }
-double realOf(const QVariant &v) { return v.isNull() ? 0.0 : v.toDouble(); }
 
 const QString kCrLf = QStringLiteral("\r\n");
 
@@ -41,24 +41,6 @@ bool hasManualMonthChange(int ianaid, const QDate &refDate, const QSqlDatabase &
     return intOf(q.scalar(0)) > 0;
 }
 
-// Days taken of the holiday kind named by the flag column (a fixed name chosen here).
-int daysTaken(int ianaid, int iansid, const char *flagColumn, const QSqlDatabase &db)
-{
-    const QString flag = QLatin1String(flagColumn);
-    QzQuery q(db, QStringLiteral(
-        "SELECT (SELECT COUNT(*) FROM TGIU_GIUSTIFIC J "
-        "   INNER JOIN TQUG_QUADGIORN Q ON Q.IQUGID = J.IQUGID "
-        "   INNER JOIN TTSA_TIPOSERASS T ON T.ITSAID = J.ITSAID "
-        "   INNER JOIN TANS_ANNISCOLAST A ON A.IANSID = :IANSID "
-        "   WHERE Q.IANAID = :IANAID AND J.DGIUDATE BETWEEN A.DANSINIZIO AND A.DANSFINE "
-        "     AND T.%1 = 1 AND J.LALLGIORNO = 1) "
-        " + (SELECT COALESCE(SUM(C.ITCMMODMAN), 0) FROM TTCM_TOTCOMPLESS C "
-        "   INNER JOIN TTSA_TIPOSERASS T ON T.ITSAID = C.ITSAID "
-        "   WHERE C.IANAID = :IANAID AND C.IANSID = :IANSID AND T.%1 = 1) "
-        "FROM RDB$DATABASE").arg(flag));
-    q.bind(QStringLiteral("IANAID"), ianaid).bind(QStringLiteral("IANSID"), iansid);
-    return intOf(q.scalar(0));
-}
 }
 
 QString DefaultDayRowUpdate()
@@ -166,26 +148,12 @@ void UpdateFerieCounters(int ianaid, int iansid, const QSqlDatabase &db)
         return;
     const int aggPer = intOf(r.value(1)) == 1 ? 1 : 0;
 
-    const int g = daysTaken(ianaid, iansid, "LTSAISFERIE", db);
-    const int fb = daysTaken(ianaid, iansid, "LTSAISFESTB", db);
+    const int g = CountHolidayDaysTaken(ianaid, iansid, false, db);
+    const int fb = CountHolidayDaysTaken(ianaid, iansid, true, db);
 
     double v = 0, res = 0, fbv = 0;
-    if (aggPer == 1) {
-        QzQuery f(db, QStringLiteral("SELECT FIRST 1 F.FFTODISPONIBILI, F.FFTORESIDUI FROM TFTO_FERIETOTALI F "
-                                     "INNER JOIN TANACAG C ON C.IANACAGID = F.IANACAGID "
-                                     "WHERE C.IANAID = :IANAID AND F.IANSID = :IANSID ORDER BY C.IANACAGID"));
-        f.bind(QStringLiteral("IANAID"), ianaid).bind(QStringLiteral("IANSID"), iansid);
-        f.open();
-        if (f.next()) {
-            v = realOf(f.value(0));
-            res = realOf(f.value(1));
-        }
-        QzQuery b(db, QStringLiteral("SELECT FIRST 1 B.FFEBDISPONIBILI FROM TFEB_FESTIVITAB B "
-                                     "INNER JOIN TANACAG C ON C.IANACAGID = B.IANACAGID "
-                                     "WHERE C.IANAID = :IANAID AND B.IANSID = :IANSID ORDER BY C.IANACAGID"));
-        b.bind(QStringLiteral("IANAID"), ianaid).bind(QStringLiteral("IANSID"), iansid);
-        fbv = realOf(b.scalar(0.0));
-    }
+    if (aggPer == 1)
+        res = ReadPersonnelFerie(ianaid, iansid, v, fbv, db);
 
     QzQuery u(db, QStringLiteral(
         "UPDATE TFEZ_FERIETALMERO SET FFEZGODUTE = :G, FFEZFBGODUTE = :FB, "

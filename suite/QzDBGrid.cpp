@@ -131,6 +131,8 @@ void TfrQzDBROGrid::SetDataSet(QzQueryCollection *dataset)
     m_model = dataset ? new QzItemModel(dataset, this) : nullptr;
     if (m_model && m_formatter)
         m_model->SetFormatter(m_formatter);
+    if (m_model && m_rowFormatter)
+        m_model->SetRowFormatter(m_rowFormatter);
     m_proxy->setSourceModel(m_model);
     grFrame->setModel(m_proxy);
     if (m_model)
@@ -237,6 +239,13 @@ void TfrQzDBROGrid::SetFormatter(QzItemModel::Formatter f)
     m_formatter = f;
     if (m_model)
         m_model->SetFormatter(f);
+}
+
+void TfrQzDBROGrid::SetRowFormatter(QzItemModel::RowFormatter f)
+{
+    m_rowFormatter = f;
+    if (m_model)
+        m_model->SetRowFormatter(f);
 }
 
 void TfrQzDBROGrid::SortByColumn(int column, Qt::SortOrder order)

@@ -47,6 +47,7 @@ public:
     void SetColumns(const QList<Column> &columns);
     QList<Column> Columns() const { return m_columns; }
     void SetFormatter(QzItemModel::Formatter f);
+    void SetRowFormatter(QzItemModel::RowFormatter f);
     QzItemModel *Model() const { return m_model; }
     // Sorts the grid by a column of SetColumns (as a click on its title does).
     void SortByColumn(int column, Qt::SortOrder order);
@@ -83,6 +84,7 @@ private:
     QPointer<QzItemModel> m_model;
     QList<Column> m_columns;
     QzItemModel::Formatter m_formatter;
+    QzItemModel::RowFormatter m_rowFormatter;
     QFormLayout *m_detailForm = nullptr;
     int m_sortColumn = -1;
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;

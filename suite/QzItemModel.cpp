@@ -43,6 +43,11 @@ QVariant QzItemModel::data(const QModelIndex &index, int role) const
         return QVariant();
     const QString field = Columns().value(index.column());
     const QVariant v = m_ds->Value(index.row(), field);
+    if (m_rowFormat) {
+        const QVariant f = m_rowFormat(index.row(), field, v, role);
+        if (f.isValid())
+            return f;
+    }
     if (m_format) {
         const QVariant f = m_format(field, v, role);
         if (f.isValid())

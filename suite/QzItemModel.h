@@ -18,6 +18,9 @@ public:
     // Optional text for a value (e.g. minutes as "h.mm", flags as "Sì"/"No").
     using Formatter = std::function<QVariant(const QString &field, const QVariant &value, int role)>;
     void SetFormatter(Formatter f) { m_format = std::move(f); }
+    // The same for texts that depend on other fields of the row; asked before the formatter.
+    using RowFormatter = std::function<QVariant(int row, const QString &field, const QVariant &value, int role)>;
+    void SetRowFormatter(RowFormatter f) { m_rowFormat = std::move(f); }
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
@@ -31,4 +34,5 @@ private:
     QStringList m_fields;
     QStringList m_titles;
     Formatter m_format;
+    RowFormatter m_rowFormat;
 };

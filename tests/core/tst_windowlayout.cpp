@@ -103,7 +103,7 @@ private slots:
     {
         QTest::addColumn<QString>("className");
         for (const char *n : {"TfmZetOrari", "TfmZetTurni", "TfmZETFles", "TfmZETPrfQua", "TfmZETSrvAss",
-                              "TfmZetTfl", "TfmZetRil"})
+                              "TfmZetTfl", "TfmZetRil", "TfmZetTotComp", "TfmZetTotMens", "TfmZetFerie"})
             QTest::newRow(n) << QString::fromLatin1(n);
     }
     void builtWindows()
