@@ -378,6 +378,9 @@ void TfmZetMapping::CheckButtons()
             b->setEnabled(false);
         acMapping->setEnabled(false);
     }
+    // a "Conferma" that stored nothing leaves the way out open
+    if (m_confirmFailed && !m_running)
+        buCancel->setEnabled(true);
 }
 
 // ---- the mapping -----------------------------------------------------------------------------
@@ -516,6 +519,10 @@ bool TfmZetMapping::buOkClick()
 
 void TfmZetMapping::OkClick()
 {
-    if (buOkClick())
+    if (buOkClick()) {
         TfmQzWizard::OkClick();
+        return;
+    }
+    m_confirmFailed = true;
+    CheckButtons();
 }

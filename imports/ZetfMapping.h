@@ -90,4 +90,5 @@ private:
     bool m_running = false;
     bool m_mapped = false;
     bool m_noSource = false;
+    bool m_confirmFailed = false;
 };

@@ -387,6 +387,12 @@ private slots:
         QCOMPARE(m_prompter.texts().value(0),
                  QStringLiteral("Il mapping non è stato completato: il mapping memorizzato resta invariato."));
         QVERIFY(stored("argo").isEmpty());
+        // the same through the button: the wizard stays open and can now be cancelled
+        QVERIFY(!w->buCancel->isEnabled());
+        w->buOk->click();
+        QVERIFY(stored("argo").isEmpty());
+        QCOMPARE(w->result(), 0);
+        QVERIFY(w->buCancel->isEnabled());
     }
 
     void sourceUnreachable_data()
