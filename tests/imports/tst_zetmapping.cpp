@@ -23,6 +23,7 @@
 #include "suite/QzIniFile.h"
 #include "suite/QzMessageDlg.h"
 #include "suite/QzSql.h"
+#include "tests/imports/AbsenceImportFixture.h"
 #include "tests/imports/OtherSourceFixture.h"
 #include "tests/support/TestDb.h"
 
@@ -228,26 +229,10 @@ private slots:
                                    QzPaths::Resolve(QStringLiteral("ETC\\FERLO\\"))})
             QDir(dir).removeRecursively();
 
-        exec(QStringLiteral("INSERT INTO TANS_ANNISCOLAST (IANSID, DANSINIZIO, DANSFINE) VALUES (23, DATE '2023-09-01', DATE '2024-08-31')"));
-        exec(QStringLiteral("INSERT INTO TTSA_TIPOSERASS (ITSAID, ITSACOD, STSALDESC, IPREASSID) VALUES (5, 1, 'LAVORO', 1)"));
-        exec(QStringLiteral("INSERT INTO TTSA_TIPOSERASS (ITSAID, ITSACOD, STSALDESC, IPREASSID, ITGSID) VALUES (20, 20, 'MALATTIA', 2, 2)"));
-        exec(QStringLiteral("INSERT INTO TTSA_TIPOSERASS (ITSAID, ITSACOD, STSALDESC, IPREASSID, ITGSID) VALUES (21, 21, 'PERMESSO ORARIO', 2, 1)"));
-        exec(QStringLiteral("INSERT INTO TTUR_TURNI (ITURID, STURCOD, IOREMININ, IOREMINOUT, ITURDURATA, ITSAID) "
-                            "VALUES (8, 'G', 480, 840, 360, 5)"));
-        exec(QStringLiteral("INSERT INTO TORO_ORARIO (IOROID, SOROCOD, DSTART) VALUES (1, 'SETT', DATE '2020-01-01')"));
-        exec(QStringLiteral("INSERT INTO TSETORO_SETTIMORA (ISETOROID, IOROID, ISETOROSEQ) VALUES (11, 1, 1)"));
-        for (int wd = 2; wd <= 6; ++wd) {
-            exec(QStringLiteral("INSERT INTO TSETGIO (ISETGIOID, ISETOROID, IGIOID) VALUES (%1, 11, %2)").arg(500 + wd).arg(wd));
-            exec(QStringLiteral("INSERT INTO TTURSETGIO (ITURSETGIOID, ISETGIOID, ITURID) VALUES (%1, %1, 8)").arg(500 + wd));
-        }
-        exec(QStringLiteral("INSERT INTO TANA_ANAGRAFICHE (IANAID, SANACOGNOME, SANANOME, DANANASCITA) "
-                            "VALUES (1, 'Rossi', 'Anna', DATE '1970-03-05')"));
-        exec(QStringLiteral("INSERT INTO TANACAG (IANACAGID, IANAID, ICAGID) VALUES (101, 1, 3)"));
-        exec(QStringLiteral("INSERT INTO TANAPER_PERSONALE (IANAPERID, IANACAGID, IDWGID, ISTABTALMEROID, IDCTID) "
-                            "VALUES (201, 101, %1, 1, 2)").arg(kInstitution));
-        exec(QStringLiteral("INSERT INTO TBDG_BADGE (IBDGID, SBDGCOD) VALUES (301, 'B301')"));
-        exec(QStringLiteral("INSERT INTO TANABDG (IANABDGID, IANAID, IBDGID, DSTART) VALUES (301, 1, 301, DATE '2023-09-01')"));
-        exec(QStringLiteral("INSERT INTO TANAORO (IANAOROID, IANAID, IOROID, DSTART) VALUES (401, 1, 1, DATE '2024-02-05')"));
+        for (const QString &sql : AbsenceImport::officeStatements())
+            exec(sql);
+        for (const QString &sql : AbsenceImport::personStatements(kRossi, "Rossi", "Anna", "1970-03-05", 2, kInstitution))
+            exec(sql);
     }
 
     void cleanup()
