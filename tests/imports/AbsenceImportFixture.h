@@ -2,8 +2,10 @@
 // The office of the absence import tests: a school year 2023/24, the types 5 "LAVORO",
 // 20 "MALATTIA" and 21 "PERMESSO ORARIO", and one weekly timetable of 08.00-14.00
 // (360 minutes) Monday to Friday; staff members with a badge and that timetable.
+#include <QDate>
 #include <QString>
 #include <QStringList>
+#include "suite/QzSql.h"
 
 namespace AbsenceImport {
 
@@ -42,6 +44,23 @@ inline QStringList personStatements(int id, const QString &surname, const QStrin
                 .arg(300 + id).arg(id),
             QStringLiteral("INSERT INTO TANAORO (IANAOROID, IANAID, IOROID, DSTART) VALUES (%1, %2, 1, DATE '2024-02-05')")
                 .arg(400 + id).arg(id)};
+}
+
+// The person's imported justifications, "day type minutes whole" (whole: 1 or -), in day order.
+inline QStringList importedJustifications(const QSqlDatabase &db, int ianaid)
+{
+    QzQuery q(db, QStringLiteral(
+        "SELECT G.DGIUDATE, G.ITSAID, G.IGIUDURATA, G.LALLGIORNO FROM TGIU_GIUSTIFIC G "
+        "JOIN TQUG_QUADGIORN Q ON Q.IQUGID = G.IQUGID "
+        "WHERE Q.IANAID = :P AND G.LGIUIMPORT = 1 AND G.DIMPORT IS NOT NULL AND Q.DQUGDATE = G.DGIUDATE "
+        "ORDER BY G.DGIUDATE, G.ITSAID"));
+    q.bind(QStringLiteral("P"), ianaid);
+    q.open();
+    QStringList out;
+    while (q.next())
+        out << QStringLiteral("%1 %2 %3 %4").arg(q.value(0).toDate().day()).arg(q.value(1).toInt()).arg(q.value(2).toInt())
+                   .arg(q.value(3).isNull() ? QStringLiteral("-") : q.value(3).toString());
+    return out;
 }
 
 }

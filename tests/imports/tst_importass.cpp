@@ -73,21 +73,7 @@ class TestImportAss : public QObject
     }
 
     // Imported justifications: "day type minutes whole" (whole: 1 or -), in day order.
-    QStringList imported(int ianaid)
-    {
-        QzQuery q(db(), QStringLiteral(
-            "SELECT G.DGIUDATE, G.ITSAID, G.IGIUDURATA, G.LALLGIORNO FROM TGIU_GIUSTIFIC G "
-            "JOIN TQUG_QUADGIORN Q ON Q.IQUGID = G.IQUGID "
-            "WHERE Q.IANAID = :P AND G.LGIUIMPORT = 1 AND G.DIMPORT IS NOT NULL AND Q.DQUGDATE = G.DGIUDATE "
-            "ORDER BY G.DGIUDATE, G.ITSAID"));
-        q.bind(QStringLiteral("P"), ianaid);
-        q.open();
-        QStringList out;
-        while (q.next())
-            out << QStringLiteral("%1 %2 %3 %4").arg(q.value(0).toDate().day()).arg(q.value(1).toInt()).arg(q.value(2).toInt())
-                       .arg(q.value(3).isNull() ? QStringLiteral("-") : q.value(3).toString());
-        return out;
-    }
+    QStringList imported(int ianaid) { return AbsenceImport::importedJustifications(db(), ianaid); }
 
     // The stored mapping of a kind: source type -> mapped type ("" unmapped).
     void storeMapping(const QString &kind, const QList<QPair<QString, QString>> &rows)

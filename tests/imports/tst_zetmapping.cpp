@@ -176,19 +176,7 @@ class TestZetMapping : public QObject
     }
 
     // Imported justifications of Rossi: "day type minutes whole".
-    QStringList imported()
-    {
-        QzQuery q(db(), QStringLiteral(
-            "SELECT G.DGIUDATE, G.ITSAID, G.IGIUDURATA, G.LALLGIORNO FROM TGIU_GIUSTIFIC G "
-            "JOIN TQUG_QUADGIORN Q ON Q.IQUGID = G.IQUGID WHERE Q.IANAID = 1 AND G.LGIUIMPORT = 1 "
-            "ORDER BY G.DGIUDATE, G.ITSAID"));
-        q.open();
-        QStringList out;
-        while (q.next())
-            out << QStringLiteral("%1 %2 %3 %4").arg(q.value(0).toDate().day()).arg(q.value(1).toInt()).arg(q.value(2).toInt())
-                       .arg(q.value(3).isNull() ? QStringLiteral("-") : q.value(3).toString());
-        return out;
-    }
+    QStringList imported() { return AbsenceImport::importedJustifications(db(), kRossi); }
 
     QStringList runImport(const QString &kind)
     {
