@@ -1,6 +1,6 @@
 #include "imports/ZetuImportAss.h"
-#include "loader/gvoMModAtt.h"
 #include "imports/ZetmImpOtherSource.h"
+#include "loader/gvoMModAtt.h"
 #include "reconciliation/ZetuQuadra.h"
 #include "suite/QzAdoQuery.h"
 #include "suite/QzError.h"
