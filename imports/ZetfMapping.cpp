@@ -136,6 +136,9 @@ void TfmZetMapping::FormCreate()
 
 void TfmZetMapping::FormClose()
 {
+    if (m_closed)
+        return;
+    m_closed = true;
     if (m_ctl) {
         if (dmModAtt == m_ctl)
             dmModAtt = nullptr;

@@ -91,4 +91,5 @@ private:
     bool m_mapped = false;
     bool m_noSource = false;
     bool m_confirmFailed = false;
+    bool m_closed = false;
 };
