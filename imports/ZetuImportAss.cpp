@@ -1,5 +1,6 @@
 #include "imports/ZetuImportAss.h"
 #include "imports/ZetmImpOtherSource.h"
+#include "loader/gvoMModAtt.h"
 #include "reconciliation/ZetuQuadra.h"
 #include "suite/QzAdoQuery.h"
 #include "suite/QzError.h"
@@ -59,7 +60,8 @@ QString TZetImportAssRun::MappingLocalFile(const QString &kind)
         name = QStringLiteral("FERLO_ZET~MAPPA_TAG.xml");
     else if (kind == QLatin1String("argo"))
         name = QStringLiteral("FERLO_ZET~MAPPA_TAG_ARGO.xml");
-    return QzPaths::Resolve(QStringLiteral("USR\\DATI\\FERLO\\dblocal\\") + name);
+    // the data-loading framework's working copy of the mapping
+    return TdmModAtt::DbLocalDir() + name;
 }
 
 QList<TZetImportAssPerson> TZetImportAssRun::distinctStaff() const

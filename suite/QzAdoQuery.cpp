@@ -181,3 +181,13 @@ QVariant TQzAdoQuery::Value(int row, const QString &name) const
 }
 
 QVariant TQzAdoQuery::FieldByName(const QString &name) const { return Value(m_cur, name); }
+
+QVariant TQzAdoQuery::FieldValue(int column) const
+{
+    if (m_cur < 0 || m_cur >= m_visible.size())
+        throw QzError(QStringLiteral("Nessuna riga corrente"));
+    const QVector<QVariant> &row = m_rows.at(m_visible.at(m_cur));
+    if (column < 0 || column >= row.size())
+        throw QzError(QStringLiteral("Colonna %1 non trovata").arg(column + 1));
+    return row.at(column);
+}

@@ -44,6 +44,8 @@ public:
     // A field of the current row; throws QzError for an unknown field or with no current row.
     QVariant FieldByName(const QString &name) const;
     QVariant Value(int row, const QString &name) const;
+    // A field of the current row by its 0-based position (fields may share a name).
+    QVariant FieldValue(int column) const;
 
 private:
     struct Condition { int field; QString text; };

@@ -17,6 +17,7 @@
 #include "suite/QzGlobalValues.h"
 #include "suite/QzMessageDlg.h"
 #include "suite/QzSql.h"
+#include "tests/imports/AbsenceImportFixture.h"
 #include "tests/imports/OtherSourceFixture.h"
 #include "tests/support/TestDb.h"
 
@@ -66,35 +67,13 @@ class TestImportAss : public QObject
 
     void person(int id, const char *surname, const char *name, const char *birth, int kind)
     {
-        exec(QStringLiteral("INSERT INTO TANA_ANAGRAFICHE (IANAID, SANACOGNOME, SANANOME, DANANASCITA) "
-                            "VALUES (%1, '%2', '%3', DATE '%4')").arg(id).arg(QString::fromUtf8(surname).replace("'", "''"),
-                                                                        QString::fromUtf8(name), QLatin1String(birth)));
-        exec(QStringLiteral("INSERT INTO TANACAG (IANACAGID, IANAID, ICAGID) VALUES (%1, %2, 3)").arg(100 + id).arg(id));
-        exec(QStringLiteral("INSERT INTO TANAPER_PERSONALE (IANAPERID, IANACAGID, IDWGID, ISTABTALMEROID, IDCTID) "
-                            "VALUES (%1, %2, %3, 1, %4)").arg(200 + id).arg(100 + id).arg(kInstitution).arg(kind));
-        exec(QStringLiteral("INSERT INTO TBDG_BADGE (IBDGID, SBDGCOD) VALUES (%1, 'B%1')").arg(300 + id));
-        exec(QStringLiteral("INSERT INTO TANABDG (IANABDGID, IANAID, IBDGID, DSTART) VALUES (%1, %2, %1, DATE '2023-09-01')")
-                 .arg(300 + id).arg(id));
-        exec(QStringLiteral("INSERT INTO TANAORO (IANAOROID, IANAID, IOROID, DSTART) VALUES (%1, %2, 1, DATE '2024-02-05')")
-                 .arg(400 + id).arg(id));
+        for (const QString &sql : AbsenceImport::personStatements(id, QString::fromUtf8(surname), QString::fromUtf8(name), birth,
+                                                                  kind, kInstitution))
+            exec(sql);
     }
 
     // Imported justifications: "day type minutes whole" (whole: 1 or -), in day order.
-    QStringList imported(int ianaid)
-    {
-        QzQuery q(db(), QStringLiteral(
-            "SELECT G.DGIUDATE, G.ITSAID, G.IGIUDURATA, G.LALLGIORNO FROM TGIU_GIUSTIFIC G "
-            "JOIN TQUG_QUADGIORN Q ON Q.IQUGID = G.IQUGID "
-            "WHERE Q.IANAID = :P AND G.LGIUIMPORT = 1 AND G.DIMPORT IS NOT NULL AND Q.DQUGDATE = G.DGIUDATE "
-            "ORDER BY G.DGIUDATE, G.ITSAID"));
-        q.bind(QStringLiteral("P"), ianaid);
-        q.open();
-        QStringList out;
-        while (q.next())
-            out << QStringLiteral("%1 %2 %3 %4").arg(q.value(0).toDate().day()).arg(q.value(1).toInt()).arg(q.value(2).toInt())
-                       .arg(q.value(3).isNull() ? QStringLiteral("-") : q.value(3).toString());
-        return out;
-    }
+    QStringList imported(int ianaid) { return AbsenceImport::importedJustifications(db(), ianaid); }
 
     // The stored mapping of a kind: source type -> mapped type ("" unmapped).
     void storeMapping(const QString &kind, const QList<QPair<QString, QString>> &rows)
@@ -151,18 +130,8 @@ private slots:
         xgvmGlobalVar()->SetValue(QStringLiteral("QZUP_DwgId"), kInstitution);
         xgvmGlobalVar()->SetValue(QStringLiteral("QZUP_AnsId"), 23);
 
-        exec(QStringLiteral("INSERT INTO TANS_ANNISCOLAST (IANSID, DANSINIZIO, DANSFINE) VALUES (23, DATE '2023-09-01', DATE '2024-08-31')"));
-        exec(QStringLiteral("INSERT INTO TTSA_TIPOSERASS (ITSAID, ITSACOD, STSALDESC, IPREASSID) VALUES (5, 1, 'LAVORO', 1)"));
-        exec(QStringLiteral("INSERT INTO TTSA_TIPOSERASS (ITSAID, ITSACOD, STSALDESC, IPREASSID, ITGSID) VALUES (20, 20, 'MALATTIA', 2, 2)"));
-        exec(QStringLiteral("INSERT INTO TTSA_TIPOSERASS (ITSAID, ITSACOD, STSALDESC, IPREASSID, ITGSID) VALUES (21, 21, 'PERMESSO ORARIO', 2, 1)"));
-        exec(QStringLiteral("INSERT INTO TTUR_TURNI (ITURID, STURCOD, IOREMININ, IOREMINOUT, ITURDURATA, ITSAID) "
-                            "VALUES (8, 'G', 480, 840, 360, 5)"));
-        exec(QStringLiteral("INSERT INTO TORO_ORARIO (IOROID, SOROCOD, DSTART) VALUES (1, 'SETT', DATE '2020-01-01')"));
-        exec(QStringLiteral("INSERT INTO TSETORO_SETTIMORA (ISETOROID, IOROID, ISETOROSEQ) VALUES (11, 1, 1)"));
-        for (int wd = 2; wd <= 6; ++wd) {
-            exec(QStringLiteral("INSERT INTO TSETGIO (ISETGIOID, ISETOROID, IGIOID) VALUES (%1, 11, %2)").arg(500 + wd).arg(wd));
-            exec(QStringLiteral("INSERT INTO TTURSETGIO (ITURSETGIOID, ISETGIOID, ITURID) VALUES (%1, %1, 8)").arg(500 + wd));
-        }
+        for (const QString &sql : AbsenceImport::officeStatements())
+            exec(sql);
         exec(QStringLiteral("INSERT INTO TYCAL_CALENDARIO (DYCALDATA, IYCALFESTIVO, IYCALSCOPE) VALUES (DATE '2024-03-19', 1, 4)"));
         person(kRossi, "Rossi", "Anna", "1970-03-05", 2);
         person(kDamico, "D'Amico", "Luca", "1981-12-31", 1);
