@@ -48,6 +48,7 @@ TfrZETTmbOreMinuti::TfrZETTmbOreMinuti(QWidget *parent) : TfrQzDBROGrid(parent)
     m_info = new QLabel(this);
     m_info->setObjectName(QStringLiteral("paInfo"));
     m_info->setStyleSheet(QStringLiteral("color: blue; font-weight: bold;"));
+    m_info->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     m_info->hide();
     if (auto *l = qobject_cast<QVBoxLayout *>(layout()))
         l->insertWidget(0, m_info);

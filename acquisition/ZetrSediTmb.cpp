@@ -26,7 +26,7 @@ TfrZetSediTmb::TfrZetSediTmb(QWidget *parent) : TfrQzDBRWGrid(parent)
     xqcSediTmb->UpdateSQL.clear();
     xqcSediTmb->UpdateSQL << QStringLiteral(
         "UPDATE TSDZ_SEDITALMERO SET ISDZCOD = :ISDZCOD, SSDZDESC = :SSDZDESC, SSDZORG = :SSDZORG WHERE ISDZID = :QZCURRID");
-    // Sites are never deleted here: clock-ins keep naming their terminals.
+    // No statement of its own: a delete is written against the table by its key.
     xqcSediTmb->DeleteSQL.clear();
     xqcSediTmb->SetTableName(QStringLiteral("TSDZ_SEDITALMERO"));
     xqcSediTmb->SetKeyField(QStringLiteral("ISDZID"));
@@ -36,19 +36,23 @@ TfrZetSediTmb::TfrZetSediTmb(QWidget *parent) : TfrQzDBRWGrid(parent)
     xdeCod->setObjectName(QStringLiteral("xdeCod"));
     xdeCod->SetKind(TQzDBEdit::ekInteger);
     xdeCod->SetDataSource(xdsMain, QStringLiteral("ISDZCOD"));
+    xdeCod->setMaximumWidth(120);
     DetailForm()->addRow(QStringLiteral("Codice"), xdeCod);
     xdeDesc = new TQzDBEdit(tsDetail);
     xdeDesc->setObjectName(QStringLiteral("xdeDesc"));
     xdeDesc->setMaxLength(100);
     xdeDesc->SetDataSource(xdsMain, QStringLiteral("SSDZDESC"));
+    xdeDesc->setMaximumWidth(500);
     DetailForm()->addRow(QStringLiteral("Descrizione"), xdeDesc);
     xdeOrg = new TQzDBEdit(tsDetail);
     xdeOrg->setObjectName(QStringLiteral("xdeOrg"));
     xdeOrg->setMaxLength(30);
     xdeOrg->SetDataSource(xdsMain, QStringLiteral("SSDZORG"));
+    xdeOrg->setMaximumWidth(200);
     DetailForm()->addRow(QStringLiteral("Nr. Orologio"), xdeOrg);
     buVediOrg = new QPushButton(QStringLiteral("Vedi orologi utilizzati"), tsDetail);
     buVediOrg->setObjectName(QStringLiteral("buVediOrg"));
+    buVediOrg->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     DetailForm()->addRow(QString(), buVediOrg);
     frPhotoSede1 = new TfrPhotoSede(tsDetail);
     frPhotoSede1->setObjectName(QStringLiteral("frPhotoSede1"));
