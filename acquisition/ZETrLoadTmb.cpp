@@ -1,16 +1,12 @@
 #include "acquisition/ZETrLoadTmb.h"
-#include <QTabBar>
-#include <QTabWidget>
+#include "acquisition/ZetuListOnly.h"
 #include <QTableView>
 #include "suite/QzParams.h"
 
 TfrZETLoadTmb::TfrZETLoadTmb(QWidget *parent) : TfrQzDBROGrid(parent)
 {
     setObjectName(QStringLiteral("frZETLoadTmb"));
-    pcMain->setTabVisible(pcMain->indexOf(tsDetail), false);
-    pcMain->tabBar()->hide();
-    QObject::disconnect(grFrame, &QTableView::doubleClicked, this, nullptr);
-    ShowGridPage();
+    ZetShowListOnly(this);
     SetColumns({
         {QStringLiteral("DTMBQDATA"), QStringLiteral("Data"), 90, true, QStringLiteral("DTMBQDATA")},
         {QStringLiteral("DTMBDAY"), QStringLiteral("Giorno"), 110, true, QString()},

@@ -1,10 +1,9 @@
 #include "acquisition/ZETrTmbOreMinuti.h"
+#include "acquisition/ZetuListOnly.h"
 #include <QHeaderView>
 #include <QLabel>
 #include <QPainter>
 #include <QStyledItemDelegate>
-#include <QTabBar>
-#include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -41,10 +40,7 @@ private:
 TfrZETTmbOreMinuti::TfrZETTmbOreMinuti(QWidget *parent) : TfrQzDBROGrid(parent)
 {
     setObjectName(QStringLiteral("frZETTmbOreMinuti"));
-    pcMain->setTabVisible(pcMain->indexOf(tsDetail), false);
-    pcMain->tabBar()->hide();
-    QObject::disconnect(grFrame, &QTableView::doubleClicked, this, nullptr);
-    ShowGridPage();
+    ZetShowListOnly(this);
     m_info = new QLabel(this);
     m_info->setObjectName(QStringLiteral("paInfo"));
     m_info->setStyleSheet(QStringLiteral("color: blue; font-weight: bold;"));

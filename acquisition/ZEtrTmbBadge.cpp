@@ -1,15 +1,11 @@
 #include "acquisition/ZEtrTmbBadge.h"
-#include <QTabBar>
-#include <QTabWidget>
+#include "acquisition/ZetuListOnly.h"
 #include <QTableView>
 
 TfrZEtTmbBadge::TfrZEtTmbBadge(QWidget *parent) : TfrQzDBROGrid(parent)
 {
     setObjectName(QStringLiteral("frZEtTmbBadge"));
-    pcMain->setTabVisible(pcMain->indexOf(tsDetail), false);
-    pcMain->tabBar()->hide();
-    QObject::disconnect(grFrame, &QTableView::doubleClicked, this, nullptr);
-    ShowGridPage();
+    ZetShowListOnly(this);
     SetColumns({
         {QStringLiteral("IANABDGID"), QStringLiteral("Id assegnazione badge"), -1, false, QString()},
         {QStringLiteral("IANAID"), QStringLiteral("Id anagrafica"), -1, false, QString()},
