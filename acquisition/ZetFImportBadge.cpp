@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QVBoxLayout>
 #include "acquisition/ZetuImportBadge.h"
 #include "suite/QzClassRegistry.h"
@@ -64,7 +65,8 @@ TfmZetImportBadge::TfmZetImportBadge(QWidget *parent) : TfmQzWizard(parent)
 void TfmZetImportBadge::showEvent(QShowEvent *e)
 {
     TfmQzWizard::showEvent(e);
-    GoToPage(0);
+    if (!e->spontaneous())
+        GoToPage(0);
 }
 
 void TfmZetImportBadge::CheckButtons()
