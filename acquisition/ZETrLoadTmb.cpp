@@ -1,12 +1,11 @@
 #include "acquisition/ZETrLoadTmb.h"
-#include "acquisition/ZetuListOnly.h"
 #include <QTableView>
 #include "suite/QzParams.h"
 
 TfrZETLoadTmb::TfrZETLoadTmb(QWidget *parent) : TfrQzDBROGrid(parent)
 {
     setObjectName(QStringLiteral("frZETLoadTmb"));
-    ZetShowListOnly(this);
+    ShowListOnly();
     SetColumns({
         {QStringLiteral("DTMBQDATA"), QStringLiteral("Data"), 90, true, QStringLiteral("DTMBQDATA")},
         {QStringLiteral("DTMBDAY"), QStringLiteral("Giorno"), 110, true, QString()},

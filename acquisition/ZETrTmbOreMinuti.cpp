@@ -1,5 +1,4 @@
 #include "acquisition/ZETrTmbOreMinuti.h"
-#include "acquisition/ZetuListOnly.h"
 #include <QHeaderView>
 #include <QLabel>
 #include <QPainter>
@@ -40,7 +39,7 @@ private:
 TfrZETTmbOreMinuti::TfrZETTmbOreMinuti(QWidget *parent) : TfrQzDBROGrid(parent)
 {
     setObjectName(QStringLiteral("frZETTmbOreMinuti"));
-    ZetShowListOnly(this);
+    ShowListOnly();
     m_info = new QLabel(this);
     m_info->setObjectName(QStringLiteral("paInfo"));
     m_info->setStyleSheet(QStringLiteral("color: blue; font-weight: bold;"));

@@ -1,11 +1,10 @@
 #include "acquisition/ZEtrTmbBadge.h"
-#include "acquisition/ZetuListOnly.h"
 #include <QTableView>
 
 TfrZEtTmbBadge::TfrZEtTmbBadge(QWidget *parent) : TfrQzDBROGrid(parent)
 {
     setObjectName(QStringLiteral("frZEtTmbBadge"));
-    ZetShowListOnly(this);
+    ShowListOnly();
     SetColumns({
         {QStringLiteral("IANABDGID"), QStringLiteral("Id assegnazione badge"), -1, false, QString()},
         {QStringLiteral("IANAID"), QStringLiteral("Id anagrafica"), -1, false, QString()},

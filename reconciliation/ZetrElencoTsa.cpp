@@ -3,19 +3,10 @@
 #include <QTabWidget>
 #include <QTableView>
 
-void ZetHideDetailPage(TfrQzDBROGrid *frame)
-{
-    frame->pcMain->setTabVisible(frame->pcMain->indexOf(frame->tsDetail), false);
-    frame->pcMain->tabBar()->hide();
-    // a double click would otherwise open the hidden detail page
-    QObject::disconnect(frame->grFrame, &QTableView::doubleClicked, frame, nullptr);
-    frame->ShowGridPage();
-}
-
 TfrZetElencoTsa::TfrZetElencoTsa(QWidget *parent) : TfrQzDBROGrid(parent)
 {
     setObjectName(QStringLiteral("frZetElencoTsa"));
-    ZetHideDetailPage(this);
+    ShowListOnly();
     SetColumns({
         {QStringLiteral("IGIUID"), QStringLiteral("Id"), -1, false, QString()},
         {QStringLiteral("DGIUDATE"), QStringLiteral("Date"), 90, true, QStringLiteral("DGIUDATE")},

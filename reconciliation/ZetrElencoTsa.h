@@ -10,5 +10,3 @@ public:
     explicit TfrZetElencoTsa(QWidget *parent = nullptr);
 };
 
-// Leaves a read-only frame with its grid page only.
-void ZetHideDetailPage(TfrQzDBROGrid *frame);

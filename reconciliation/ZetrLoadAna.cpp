@@ -5,7 +5,7 @@
 TfrZEtLoadAna::TfrZEtLoadAna(QWidget *parent) : TfrQzDBROGrid(parent)
 {
     setObjectName(QStringLiteral("frZEtLoadAna"));
-    ZetHideDetailPage(this);
+    ShowListOnly();
     grFrame->setSelectionMode(QAbstractItemView::ExtendedSelection);
     SetColumns({
         {QStringLiteral("SBDGCOD"), QStringLiteral("Badge"), 80, true, QStringLiteral("SBDGCOD")},

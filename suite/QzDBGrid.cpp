@@ -1,4 +1,5 @@
 #include "suite/QzDBGrid.h"
+#include <QTabBar>
 #include "suite/QzCaptions.h"
 #include "suite/QzDBEdits.h"
 #include "suite/QzToolBarFit.h"
@@ -483,4 +484,13 @@ void TfrQzDBRWGrid::doCancel()
     QzQueryCollection *ds = DataSet();
     if (ds)
         ds->Cancel();
+}
+
+void TfrQzDBROGrid::ShowListOnly()
+{
+    pcMain->setTabVisible(pcMain->indexOf(tsDetail), false);
+    pcMain->tabBar()->hide();
+    // a double click would otherwise open the hidden detail page
+    QObject::disconnect(grFrame, &QTableView::doubleClicked, this, nullptr);
+    ShowGridPage();
 }

@@ -59,6 +59,10 @@ public:
     QFormLayout *DetailForm() const { return m_detailForm; }
 
     void ShowGridPage();
+
+    // Shown as its list alone: no detail page, no tab bar, no double click opening it.
+
+    void ShowListOnly();
     void ShowDetailPage();
 
     // Before the row being inserted or edited is left: true when the frame may go on (the
