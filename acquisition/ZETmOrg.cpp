@@ -150,6 +150,15 @@ void TdmZETOrg::OrderTerminal(int itrmid, int itrmcod)
     q.exec();
 }
 
+void TdmZETOrg::StoreTerminalLayout(int itrmid, const QByteArray &layout)
+{
+    QzQuery q(Connection(), QStringLiteral(
+        "UPDATE TTRM_TERMINALI SET BTRMTRC = :BTRMTRC WHERE (ITRMID = :ITRMID) "
+        "AND (TTRM_TERMINALI.DDELETE IS NULL) AND (TTRM_TERMINALI.DEND IS NULL)"));
+    q.bind(QStringLiteral("BTRMTRC"), layout).bind(QStringLiteral("ITRMID"), itrmid);
+    q.exec();
+}
+
 QVariant TdmZETOrg::ModelLayout(int iorgid)
 {
     QzQuery q(Connection(), quBOrgTrc.SQL);
@@ -165,7 +174,19 @@ void TdmZETOrg::xqcTerminaliQzBeforeExec(QzExecInfo &info)
     if (info.kind != QzExecInfo::Insert && info.kind != QzExecInfo::Update)
         return;
     const int iorgid = info.values.value(QStringLiteral("IORGID")).toInt();
-    if (iorgid > 0) {
+    // A terminal keeps the layout it was given or edited: the model's default comes in
+    // when the terminal is added and when its model is changed, never on a plain update.
+    bool takeModelLayout = info.kind == QzExecInfo::Insert;
+    if (!takeModelLayout) {
+        QVariant key = info.values.value(QStringLiteral("QZCURRID"));
+        if (key.isNull())
+            key = info.values.value(QStringLiteral("ITRMID"));
+        QzQuery q(Connection(), QStringLiteral("SELECT IORGID FROM TTRM_TERMINALI WHERE ITRMID = :ITRMID"));
+        q.bind(QStringLiteral("ITRMID"), key);
+        const QVariant stored = q.scalar();
+        takeModelLayout = stored.isNull() || stored.toInt() != iorgid;
+    }
+    if (iorgid > 0 && takeModelLayout) {
         const QVariant layout = ModelLayout(iorgid);
         // Bound as bytes: the terminal's layout column is binary.
         if (!layout.isNull())

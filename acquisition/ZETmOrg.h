@@ -41,6 +41,8 @@ public:
 
     // Rewrites a terminal's order number.
     void OrderTerminal(int itrmid, int itrmcod);
+    // Stores a layout file's bytes as a live terminal's layout, unchecked.
+    void StoreTerminalLayout(int itrmid, const QByteArray &layout);
     // Default layout of a live clock model; null when none.
     QVariant ModelLayout(int iorgid);
     // Runs PZET_CHECKBADGE; the output IANABDGID (0 when the server gives none).
