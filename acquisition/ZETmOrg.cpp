@@ -159,6 +159,27 @@ void TdmZETOrg::StoreTerminalLayout(int itrmid, const QByteArray &layout)
     q.exec();
 }
 
+QStringList TdmZETOrg::TrexomNameLines(const QDate &day)
+{
+    // archived assignments are gone for this system: their holders are not sent
+    QzQuery q(Connection(), QStringLiteral(
+        "SELECT (CASE WHEN CHAR_LENGTH(BDG.SBDGCOD) < 10 THEN LPAD(BDG.SBDGCOD, 10, '0') ELSE BDG.SBDGCOD END) "
+        "|| ' ' || (CASE WHEN CHAR_LENGTH(ANA.SANACOGNOME || ' ' || ANA.SANANOME) <= 16 "
+        "THEN RPAD(ANA.SANACOGNOME || ' ' || ANA.SANANOME, 16, ' ') "
+        "ELSE SUBSTRING(ANA.SANACOGNOME || ' ' || ANA.SANANOME FROM 1 FOR 16) END) || ' S' AS MESSAGGIONOME "
+        "FROM TANABDG ANABDG INNER JOIN TBDG_BADGE BDG ON (BDG.IBDGID = ANABDG.IBDGID) "
+        "INNER JOIN TANA_ANAGRAFICHE ANA ON (ANA.IANAID = ANABDG.IANAID) "
+        "WHERE ANABDG.DSTART <= :DTMB AND (ANABDG.DEND IS NULL OR ANABDG.DEND >= :DTMB) "
+        "AND ANABDG.DDELETE IS NULL ORDER BY BDG.SBDGCOD"));
+    q.bind(QStringLiteral("DTMB"), day);
+    q.open();
+    QStringList lines;
+    while (q.next())
+        if (!q.value(0).isNull())
+            lines << q.value(0).toString();
+    return lines;
+}
+
 QVariant TdmZETOrg::ModelLayout(int iorgid)
 {
     QzQuery q(Connection(), quBOrgTrc.SQL);
