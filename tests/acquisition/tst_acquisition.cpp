@@ -280,7 +280,7 @@ private slots:
         QVERIFY(q.next());
         QCOMPARE(q.value(0).toInt(), 3);  // numbered after the two earlier terminals
         QCOMPARE(QString::fromUtf8(q.value(1).toByteArray()), q.value(2).toString());
-        // An update restores the model's layout over a changed one.
+        // An update keeps the terminal's own layout.
         QzExecSql(qqoQzGlobConn(), "UPDATE TTRM_TERMINALI SET BTRMTRC = :B WHERE ITRMID = :I",
                   P({{"B", QByteArray("<x/>")}, {"I", terms["m4"]}}));
         QzQueryCollection *ds = dmZETOrg->xqcTerminali;
@@ -292,7 +292,9 @@ private slots:
         ds->Close();
         q.open();
         QVERIFY(q.next());
-        QCOMPARE(QString::fromUtf8(q.value(1).toByteArray()), q.value(2).toString());
+        QCOMPARE(q.value(1).toByteArray(), QByteArray("<x/>"));
+        QzExecSql(qqoQzGlobConn(), "UPDATE TTRM_TERMINALI SET BTRMTRC = :B WHERE ITRMID = :I",
+                  P({{"B", q.value(2).toString().toUtf8()}, {"I", terms["m4"]}}));
     }
 
     void stripBadgeZeros_data()
