@@ -16,6 +16,7 @@
 #include <QSplitter>
 #include <QTabWidget>
 #include <QToolBar>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QValidator>
 #include <QVBoxLayout>
@@ -99,9 +100,14 @@ TfrZETTerminali::TfrZETTerminali(QWidget *parent) : TfrQzOrdGrid(parent)
     acGetTracciato = new QAction(QzNamedIcon(QStringLiteral("EXTENDPROP")), QStringLiteral("Carica Tracciato Record"), this);
     acGetTracciato->setObjectName(QStringLiteral("acGetTracciato"));
     acGetTracciato->setToolTip(QStringLiteral("Carica Tracciato Record"));
+    // terminals are never deleted here
+    xacDelete->setVisible(false);
     tbMain->addSeparator();
     tbMain->addAction(acLoadDefaultTrc);
     tbMain->addAction(acGetTracciato);
+    for (QAction *a : {acLoadDefaultTrc, acGetTracciato})
+        if (auto *b = qobject_cast<QToolButton *>(tbMain->widgetForAction(a)))
+            b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     connect(acLoadDefaultTrc, &QAction::triggered, this, &TfrZETTerminali::acLoadDefaultTrcExecute);
     connect(acGetTracciato, &QAction::triggered, this, &TfrZETTerminali::acGetTracciatoExecute);
     connect(frZETTrc1->acTrc, &QAction::triggered, this, &TfrZETTerminali::frZETTrc1acTrcExecute);
@@ -155,6 +161,10 @@ void TfrZETTerminali::xdlModelloShowSearchForm(TQzDBLookupEdit *sender, TfmQzSea
         dialog->SetColumnTitle(2, QStringLiteral("Ditta "));
     }
     dialog->SetFormWidth(400);
+    if (dialog->ColumnCount() > 2) {
+        dialog->SetColumnWidth(1, 190);
+        dialog->SetColumnWidth(2, 150);
+    }
 }
 
 void TfrZETTerminali::frZETTrc1acTrcExecute()

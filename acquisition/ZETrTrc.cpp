@@ -10,6 +10,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <QXmlStreamReader>
+#include <QXmlStreamWriter>
 #include <QTextStream>
 #include <memory>
 
@@ -135,14 +136,45 @@ bool TfrZETTrc::IsValidTrcAttr(const QString &name, const QString &value)
     return false;
 }
 
+namespace
+{
+// Writes an element keeping its attributes in the order they were read.
+void writeElement(QXmlStreamWriter &w, const QDomElement &e, const QList<QStringList> &order, int &index)
+{
+    w.writeStartElement(e.tagName());
+    const QDomNamedNodeMap attrs = e.attributes();
+    const int i = index++;
+    QStringList names;
+    if (i < order.size() && order.at(i).size() == attrs.count())
+        names = order.at(i);
+    else
+        for (int a = 0; a < attrs.count(); ++a)
+            names << attrs.item(a).toAttr().name();
+    for (const QString &n : names)
+        w.writeAttribute(n, e.attribute(n));
+    for (QDomNode n = e.firstChild(); !n.isNull(); n = n.nextSibling()) {
+        if (n.isElement())
+            writeElement(w, n.toElement(), order, index);
+        else if (n.isCDATASection())
+            w.writeCDATA(n.nodeValue());
+        else if (n.isText())
+            w.writeCharacters(n.nodeValue());
+        else if (n.isComment())
+            w.writeComment(n.nodeValue());
+    }
+    w.writeEndElement();
+}
+}
+
 QString TfrZETTrc::DocumentXml() const
 {
     QDomDocument *doc = Document();
     if (!doc || doc->documentElement().isNull())
         return QString();
     QString out;
-    QTextStream ts(&out);
-    doc->documentElement().save(ts, -1);
+    QXmlStreamWriter w(&out);
+    int index = 0;
+    writeElement(w, doc->documentElement(), m_attrOrder, index);
     return out;
 }
 

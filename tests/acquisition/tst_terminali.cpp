@@ -190,7 +190,8 @@ private slots:
         QCOMPARE(fr.EditTrcValue(), result);
         QCOMPARE(wasAsked, asked);
         QVERIFY2(fr.DocumentXml().contains(fragment), qPrintable(fr.DocumentXml()));
-        QVERIFY(!fr.DocumentXml().startsWith("<?xml"));
+        // no declaration; the attributes stay in their order
+        QVERIFY(fr.DocumentXml().startsWith("<Tracciato Data=\"01/01/2023\" Author=\"test\" LRiga=\"32\">"));
         if (result == 0 && asked)
             QVERIFY(find(fr.tvTrc, QStringLiteral("Inizio = ") + typed) || find(fr.tvTrc, "Lunghezza = 0"));
     }
