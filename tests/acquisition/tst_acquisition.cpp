@@ -1280,6 +1280,8 @@ private slots:
 
     void downloadPathChoice()
     {
+        QzScriptedPrompter prompter;  // the download pages' warnings
+        QzPrompterScope scope(&prompter);
         TestWizard w;
         const int gong = addTerminal(3, "Gong");
         QVERIFY(EnumSelectId(w.cbOrg, terms["m8"]) || true);
