@@ -1,5 +1,6 @@
 #include "acquisition/ZetuAcqDownload.h"
 #include <QDir>
+#include <functional>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -228,56 +229,18 @@ QString earlierNote(const QString &file)
 {
     return QStringLiteral("Nessuno scarico eseguito: il file \"%1\" è di uno scarico precedente").arg(QDir::toNativeSeparators(file));
 }
-}
 
-TZetDownloadResult GongDownload(const QString &exe, const QString &options)
+// One run of a download program: a missing program names the earlier download's file as
+// such; otherwise the program runs with the parameters prepare gives and the file it wrote
+// is taken, a file it did not write never.
+TZetDownloadResult runDownload(const QFileInfo &fi, const QString &programName, const std::function<QString()> &prepare,
+                               const std::function<QString()> &fileOf,
+                               const std::function<QStringList(const QDateTime &)> &readLog)
 {
     TZetDownloadResult r;
-    const QFileInfo fi(exe);
-    const QString dir = fi.absolutePath();
-    const QString prm = QzPaths::ResolveUnder(dir + QLatin1Char('/'), QStringLiteral("CmdGong.prm"));
-    auto fileOf = [&prm]() { return QFileInfo::exists(prm) ? LocalPath(GongFileName(prm)) : QString(); };
     if (!fi.exists() || !fi.isFile()) {
-        r.message = QStringLiteral("File WCmdg32.exe inesistente nella directory \n") + QDir::toNativeSeparators(dir);
-        // a file downloaded earlier can still be imported, said as such
-        const QString earlier = fileOf();
-        if (!earlier.isEmpty() && QFileInfo::exists(earlier)) {
-            r.fileName = earlier;
-            r.earlierFile = true;
-            r.log << earlierNote(earlier);
-        }
-        return r;
-    }
-    const QString before = fileOf();
-    const FileState stateBefore = FileState::Of(before);
-    const QDateTime started = QDateTime::currentDateTime();
-    RunAndWait(exe, QStringLiteral("-yr ") + options);
-    r.ran = true;
-    r.log = GongLogTail(ReadLines(QzPaths::ResolveUnder(dir + QLatin1Char('/'), QStringLiteral("cmdgong.log"))));
-    const QString after = fileOf();
-    if (!writtenByRun(before, stateBefore, after, started)) {
-        r.message = noNewFile(fi.fileName(), after);
-        return r;
-    }
-    r.fileName = after;
-    return r;
-}
-
-TZetDownloadResult TrexDownload(const QString &exe, const QString &options, const QStringList &names,
-                                const TZetGongSettings &settings)
-{
-    TZetDownloadResult r;
-    const QFileInfo fi(exe);
-    const QString dir = fi.absolutePath() + QLatin1Char('/');
-    const QString plant = QzPaths::ResolveUnder(dir, QStringLiteral("Data\\Plant\\Plant.dat"));
-    const QString def = QzPaths::ResolveUnder(settings.Folder(QStringLiteral("ZaroradaData")),
-                                              QStringLiteral("Talmero\\Timbrature\\tmb_trexom.dat"));
-    auto fileOf = [&]() {
-        const TQzIniFile ini(plant);
-        return LocalPath(ini.ReadString(QStringLiteral("Node001"), QStringLiteral("PersonalFilePath"), def).trimmed());
-    };
-    if (!fi.exists() || !fi.isFile()) {
-        r.message = QStringLiteral("File TrexLink.exe inesistente nella directory \n") + QDir::toNativeSeparators(fi.absolutePath());
+        r.message = QStringLiteral("File %1 inesistente nella directory \n").arg(programName) +
+                    QDir::toNativeSeparators(fi.absolutePath());
         const QString earlier = fileOf();
         if (QFileInfo::exists(earlier)) {
             r.fileName = earlier;
@@ -286,22 +249,14 @@ TZetDownloadResult TrexDownload(const QString &exe, const QString &options, cons
         }
         return r;
     }
-    QString opts = options;
-    const QStringList kept = KeepNameLines(names);
-    if (!kept.isEmpty()) {
-        WriteNamesFile(QzPaths::ResolveUnder(settings.Folder(QStringLiteral("ZaroradaData")),
-                                             QStringLiteral("Talmero\\AnagrafeTrexom\\Messaggi.txt")),
-                       kept);
-        opts += QStringLiteral(" FC=\"") + QzPaths::Resolve(QStringLiteral("ETC\\ZET\\ECHOcmdSendName.txt")) +
-                QLatin1Char('"');
-    }
+    const QString parameters = prepare();
     const QString before = fileOf();
     const FileState stateBefore = FileState::Of(before);
     // the log of this run starts at the minute the run began
     const QDateTime started = QDateTime::currentDateTime();
-    RunAndWait(exe, opts);
+    RunAndWait(fi.filePath(), parameters);
     r.ran = true;
-    r.log = TrexLogFrom(ReadLines(QzPaths::ResolveUnder(dir, QStringLiteral("Data\\Log\\TL_Log.TXT"))), started);
+    r.log = readLog(started);
     const QString after = fileOf();
     if (!writtenByRun(before, stateBefore, after, started)) {
         r.message = noNewFile(fi.fileName(), after);
@@ -309,5 +264,50 @@ TZetDownloadResult TrexDownload(const QString &exe, const QString &options, cons
     }
     r.fileName = after;
     return r;
+}
+}
+
+TZetDownloadResult GongDownload(const QString &exe, const QString &options)
+{
+    const QFileInfo fi(exe);
+    const QString dir = fi.absolutePath() + QLatin1Char('/');
+    const QString prm = QzPaths::ResolveUnder(dir, QStringLiteral("CmdGong.prm"));
+    return runDownload(
+        fi, QStringLiteral("WCmdg32.exe"), [&options]() { return QStringLiteral("-yr ") + options; },
+        [&prm]() { return QFileInfo::exists(prm) ? LocalPath(GongFileName(prm)) : QString(); },
+        [&dir](const QDateTime &) {
+            return GongLogTail(ReadLines(QzPaths::ResolveUnder(dir, QStringLiteral("cmdgong.log"))));
+        });
+}
+
+TZetDownloadResult TrexDownload(const QString &exe, const QString &options, const QStringList &names,
+                                const TZetGongSettings &settings)
+{
+    const QFileInfo fi(exe);
+    const QString dir = fi.absolutePath() + QLatin1Char('/');
+    const QString plant = QzPaths::ResolveUnder(dir, QStringLiteral("Data\\Plant\\Plant.dat"));
+    const QString def = QzPaths::ResolveUnder(settings.Folder(QStringLiteral("ZaroradaData")),
+                                              QStringLiteral("Talmero\\Timbrature\\tmb_trexom.dat"));
+    auto prepare = [&]() {
+        QString opts = options;
+        const QStringList kept = KeepNameLines(names);
+        if (!kept.isEmpty()) {
+            WriteNamesFile(QzPaths::ResolveUnder(settings.Folder(QStringLiteral("ZaroradaData")),
+                                                 QStringLiteral("Talmero\\AnagrafeTrexom\\Messaggi.txt")),
+                           kept);
+            opts += QStringLiteral(" FC=\"") + QzPaths::Resolve(QStringLiteral("ETC\\ZET\\ECHOcmdSendName.txt")) +
+                    QLatin1Char('"');
+        }
+        return opts;
+    };
+    return runDownload(
+        fi, QStringLiteral("TrexLink.exe"), prepare,
+        [&]() {
+            const TQzIniFile ini(plant);
+            return LocalPath(ini.ReadString(QStringLiteral("Node001"), QStringLiteral("PersonalFilePath"), def).trimmed());
+        },
+        [&dir](const QDateTime &started) {
+            return TrexLogFrom(ReadLines(QzPaths::ResolveUnder(dir, QStringLiteral("Data\\Log\\TL_Log.TXT"))), started);
+        });
 }
 }

@@ -15,6 +15,7 @@
 #include "suite/QzMessageDlg.h"
 #include "suite/QzPaths.h"
 #include "suite/QzSql.h"
+#include "tests/acquisition/AcqTestTerminal.h"
 #include "tests/support/TestDb.h"
 
 using namespace ZetAcqDownload;
@@ -75,19 +76,6 @@ class TestAcqDownload : public QObject
     QString main;
     int gongTerm = 0, trexTerm = 0, trex8Term = 0;
 
-    int addTerminal(int model, const QString &desc)
-    {
-        QzQueryCollection *ds = dmZETOrg->xqcTerminali;
-        ds->Open();
-        ds->Append();
-        ds->SetFieldByName("IORGID", model);
-        ds->SetFieldByName("STRMDESC", desc);
-        ds->SetFieldByName("DSTART", QDate(2020, 1, 1));
-        ds->Post();
-        const int id = ds->FieldByName("ITRMID").toInt();
-        ds->Close();
-        return id;
-    }
     QString ini() const { return main + "ETC/ZET/TimbGong.ini"; }
     void resetMain()
     {
@@ -129,9 +117,9 @@ private slots:
         QzExecSql(db, "INSERT INTO TANABDG (IANABDGID, IANAID, IBDGID, DSTART) VALUES (103, 1003, 3, DATE '2000-01-01')");
         QzExecSql(db, "INSERT INTO TANABDG (IANABDGID, IANAID, IBDGID, DSTART, DEND) "
                       "VALUES (104, 1004, 4, DATE '2000-01-01', DATE '2001-01-01')");
-        gongTerm = addTerminal(3, "GONG");
-        trexTerm = addTerminal(7, "GEO");
-        trex8Term = addTerminal(8, "GEO MIO");
+        gongTerm = AddTestTerminal(3, "GONG");
+        trexTerm = AddTestTerminal(7, "GEO");
+        trex8Term = AddTestTerminal(8, "GEO MIO");
     }
     void cleanupTestCase()
     {

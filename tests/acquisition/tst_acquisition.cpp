@@ -20,6 +20,7 @@
 #include "suite/QzSchema.h"
 #include "suite/QzSql.h"
 #include "suite/QzTransaction.h"
+#include "tests/acquisition/AcqTestTerminal.h"
 #include "tests/support/TestDb.h"
 #include <QCheckBox>
 #include <QComboBox>
@@ -191,15 +192,7 @@ class TestAcquisition : public QObject
 
     int addTerminal(int model, const QString &desc, const QByteArray &layout = QByteArray())
     {
-        QzQueryCollection *ds = dmZETOrg->xqcTerminali;
-        ds->Open();
-        ds->Append();
-        ds->SetFieldByName("IORGID", model);
-        ds->SetFieldByName("STRMDESC", desc);
-        ds->SetFieldByName("DSTART", QDate(2020, 1, 1));
-        ds->Post();
-        const int id = ds->FieldByName("ITRMID").toInt();
-        ds->Close();
+        const int id = AddTestTerminal(model, desc);
         if (!layout.isEmpty())
             QzExecSql(qqoQzGlobConn(), "UPDATE TTRM_TERMINALI SET BTRMTRC = :B WHERE ITRMID = :I",
                       P({{"B", layout}, {"I", id}}));

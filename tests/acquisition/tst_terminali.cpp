@@ -11,6 +11,7 @@
 #include "suite/QzError.h"
 #include "suite/QzMessageDlg.h"
 #include "suite/QzSql.h"
+#include "tests/acquisition/AcqTestTerminal.h"
 #include "tests/support/TestDb.h"
 
 namespace
@@ -53,22 +54,6 @@ class TestTerminali : public QObject
     TdmZETConn *conn = nullptr;
     QTemporaryDir dir;
 
-    int addTerminal(int model, const QString &desc)
-    {
-        QzQueryCollection *ds = dmZETOrg->xqcTerminali;
-        const bool wasOpen = ds->Active();
-        if (!wasOpen)
-            ds->Open();
-        ds->Append();
-        ds->SetFieldByName("IORGID", model);
-        ds->SetFieldByName("STRMDESC", desc);
-        ds->SetFieldByName("DSTART", QDate(2020, 1, 1));
-        ds->Post();
-        const int id = ds->FieldByName("ITRMID").toInt();
-        if (!wasOpen)
-            ds->Close();
-        return id;
-    }
 
 private slots:
     void initTestCase()
@@ -215,8 +200,8 @@ private slots:
     {
         QzScriptedPrompter prompter;
         QzPrompterScope scope(&prompter);
-        const int t1 = addTerminal(100, "PRIMO");
-        const int t2 = addTerminal(101, "SECONDO");
+        const int t1 = AddTestTerminal(100, "PRIMO");
+        const int t2 = AddTestTerminal(101, "SECONDO");
         QCOMPARE(storedLayout(t1), QString::fromLatin1(kLayout));  // the model's layout on insert
         QVERIFY(storedLayout(t2).isEmpty());
 
