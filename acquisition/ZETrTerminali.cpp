@@ -207,17 +207,16 @@ void TfrZETTerminali::acLoadDefaultTrcExecute()
         return;
     if (QzMessageDlg(QStringLiteral("Vuoi ripristinare il tracciato record originale?"), mtConfirmation, mbYesNo) != mrYes)
         return;
+    bool noLayout = false;
     Guarded([&]() {
         if (ds->state() == QzQueryCollection::dsBrowse)
             ds->Edit();
         try {
             const QVariant layout = dmZETOrg->ModelLayout(ds->FieldByName(QStringLiteral("IORGID")).toInt());
-            if (layout.isNull()) {
-                frZETTrc1->Clear();
-            } else {
-                frZETTrc1->LoadTrcXml(layout.toString());
+            noLayout = layout.isNull();
+            // the model's layout becomes the terminal's own again
+            if (!noLayout)
                 ds->SetFieldByName(QStringLiteral("BTRMTRC"), layout.toString().toUtf8());
-            }
             ds->Post();
         } catch (const QzError &) {
             ds->Cancel();
@@ -225,8 +224,7 @@ void TfrZETTerminali::acLoadDefaultTrcExecute()
         }
     });
     // a model without a layout leaves the stored one and an empty tree
-    const QVariant layout = dmZETOrg->ModelLayout(ds->FieldByName(QStringLiteral("IORGID")).toInt());
-    if (layout.isNull())
+    if (noLayout)
         frZETTrc1->Clear();
 }
 
