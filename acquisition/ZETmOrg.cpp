@@ -150,6 +150,36 @@ void TdmZETOrg::OrderTerminal(int itrmid, int itrmcod)
     q.exec();
 }
 
+void TdmZETOrg::StoreTerminalLayout(int itrmid, const QByteArray &layout)
+{
+    QzQuery q(Connection(), QStringLiteral(
+        "UPDATE TTRM_TERMINALI SET BTRMTRC = :BTRMTRC WHERE (ITRMID = :ITRMID) "
+        "AND (TTRM_TERMINALI.DDELETE IS NULL) AND (TTRM_TERMINALI.DEND IS NULL)"));
+    q.bind(QStringLiteral("BTRMTRC"), layout).bind(QStringLiteral("ITRMID"), itrmid);
+    q.exec();
+}
+
+QStringList TdmZETOrg::TrexomNameLines(const QDate &day)
+{
+    // archived assignments are gone for this system: their holders are not sent
+    QzQuery q(Connection(), QStringLiteral(
+        "SELECT (CASE WHEN CHAR_LENGTH(BDG.SBDGCOD) < 10 THEN LPAD(BDG.SBDGCOD, 10, '0') ELSE BDG.SBDGCOD END) "
+        "|| ' ' || (CASE WHEN CHAR_LENGTH(ANA.SANACOGNOME || ' ' || ANA.SANANOME) <= 16 "
+        "THEN RPAD(ANA.SANACOGNOME || ' ' || ANA.SANANOME, 16, ' ') "
+        "ELSE SUBSTRING(ANA.SANACOGNOME || ' ' || ANA.SANANOME FROM 1 FOR 16) END) || ' S' AS MESSAGGIONOME "
+        "FROM TANABDG ANABDG INNER JOIN TBDG_BADGE BDG ON (BDG.IBDGID = ANABDG.IBDGID) "
+        "INNER JOIN TANA_ANAGRAFICHE ANA ON (ANA.IANAID = ANABDG.IANAID) "
+        "WHERE ANABDG.DSTART <= :DTMB AND (ANABDG.DEND IS NULL OR ANABDG.DEND >= :DTMB) "
+        "AND ANABDG.DDELETE IS NULL ORDER BY BDG.SBDGCOD"));
+    q.bind(QStringLiteral("DTMB"), day);
+    q.open();
+    QStringList lines;
+    while (q.next())
+        if (!q.value(0).isNull())
+            lines << q.value(0).toString();
+    return lines;
+}
+
 QVariant TdmZETOrg::ModelLayout(int iorgid)
 {
     QzQuery q(Connection(), quBOrgTrc.SQL);
@@ -165,7 +195,19 @@ void TdmZETOrg::xqcTerminaliQzBeforeExec(QzExecInfo &info)
     if (info.kind != QzExecInfo::Insert && info.kind != QzExecInfo::Update)
         return;
     const int iorgid = info.values.value(QStringLiteral("IORGID")).toInt();
-    if (iorgid > 0) {
+    // A terminal keeps the layout it was given or edited: the model's default comes in
+    // when the terminal is added and when its model is changed, never on a plain update.
+    bool takeModelLayout = info.kind == QzExecInfo::Insert;
+    if (!takeModelLayout) {
+        QVariant key = info.values.value(QStringLiteral("QZCURRID"));
+        if (key.isNull())
+            key = info.values.value(QStringLiteral("ITRMID"));
+        QzQuery q(Connection(), QStringLiteral("SELECT IORGID FROM TTRM_TERMINALI WHERE ITRMID = :ITRMID"));
+        q.bind(QStringLiteral("ITRMID"), key);
+        const QVariant stored = q.scalar();
+        takeModelLayout = stored.isNull() || stored.toInt() != iorgid;
+    }
+    if (iorgid > 0 && takeModelLayout) {
         const QVariant layout = ModelLayout(iorgid);
         // Bound as bytes: the terminal's layout column is binary.
         if (!layout.isNull())

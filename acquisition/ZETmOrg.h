@@ -41,6 +41,11 @@ public:
 
     // Rewrites a terminal's order number.
     void OrderTerminal(int itrmid, int itrmcod);
+    // Stores a layout file's bytes as a live terminal's layout, unchecked.
+    void StoreTerminalLayout(int itrmid, const QByteArray &layout);
+    // The names lines for the terminals: one per badge assignment covering the day, the
+    // badge code to 10 figures, the surname and name to 16 characters, then " S".
+    QStringList TrexomNameLines(const QDate &day);
     // Default layout of a live clock model; null when none.
     QVariant ModelLayout(int iorgid);
     // Runs PZET_CHECKBADGE; the output IANABDGID (0 when the server gives none).

@@ -21,6 +21,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include "acquisition/ZETmOrg.h"
+#include "acquisition/ZetfAcqDownload.h"
 #include "acquisition/ZetuAcqLog.h"
 #include "acquisition/ZetuAcqTmb.h"
 #include "core/zetUAppParams.h"
@@ -144,6 +145,7 @@ TfmZetAcqTmb::TfmZetAcqTmb(QWidget *parent) : TfmQzWizard(parent)
     BottomBar()->addWidget(actionButton(acLog, this));
     connect(cbOrg, qOverload<int>(&QComboBox::currentIndexChanged), this, [this](int) { cbOrgChange(); });
 
+    m_download = new TZetAcqDownloadPages(this);
     m_log = std::make_unique<TZetAcqLogFile>();
     FormCreate();
     GoToPage(0);
@@ -274,10 +276,15 @@ void TfmZetAcqTmb::NavigatorClick(bool forward)
     SetActivePath(path);
     if (path != QLatin1String("Default"))
         DownloadPathChosen(m_downloadModel);
+    else
+        laOrgCh->setText(cbOrg->currentText());
     TfmQzWizard::NavigatorClick(forward);
 }
 
-void TfmZetAcqTmb::DownloadPathChosen(int) {}
+void TfmZetAcqTmb::DownloadPathChosen(int modelId)
+{
+    laOrgCh->setText(TZetAcqDownloadPages::PathCaption(modelId));
+}
 
 void TfmZetAcqTmb::PageChanged(int index)
 {
@@ -295,6 +302,14 @@ void TfmZetAcqTmb::PageChanged(int index)
     } else if (page == tsFileTmb) {
         acLog->setEnabled(false);
         acLog->setVisible(false);
+    } else if (page == tsAcqGong) {
+        acLog->setEnabled(false);
+        acLog->setVisible(false);
+        m_download->tsAcqGongShow();
+    } else if (page == tsAcqTrexom) {
+        acLog->setEnabled(false);
+        acLog->setVisible(false);
+        m_download->tsAcqTrexomShow();
     }
 }
 
@@ -327,10 +342,8 @@ void TfmZetAcqTmb::acLoadFileTmbExecute()
     CheckButtons();
 }
 
-void TfmZetAcqTmb::acImportExecute()
+bool TfmZetAcqTmb::importFile(const QString &fileName)
 {
-    if (!dmZETOrg || m_importing)
-        return;
     // the record loop lets events through: a second click must not start another import
     m_importing = true;
     setEnabled(false);
@@ -374,8 +387,9 @@ void TfmZetAcqTmb::acImportExecute()
     bool closeAsked = false;
     imp.OnCloseRequest = [&closeAsked]() { closeAsked = true; };
     QString failure;
+    TZetAcqResult result;
     try {
-        imp.ImportFileTmb(SelectedTerminal(), laFileTmb->text());
+        result = imp.ImportFileTmb(SelectedTerminal(), fileName);
     } catch (const QzError &e) {
         failure = e.message();
     }
@@ -389,6 +403,40 @@ void TfmZetAcqTmb::acImportExecute()
         QzMessageDlg(QStringLiteral("Acquisizione interrotta: %1").arg(failure), mtError, mbOK);
     }
     if (closeAsked)
+        m_closeAsked = true;
+    return failure.isEmpty() && result.Completed;
+}
+
+void TfmZetAcqTmb::acImportExecute()
+{
+    if (!dmZETOrg || m_importing)
+        return;
+    m_closeAsked = false;
+    const bool stored = importFile(laFileTmb->text());
+    // the Gong terminals give up their clock-ins only once they are stored here; the
+    // deleting run's file may hold clock-ins made since, so it is imported as well
+    if (stored && !m_closeAsked && m_downloadModel == 3 && m_download->DeletePending()) {
+        QStringList lines;
+        QString file, failure;
+        try {
+            file = m_download->DeleteFromTerminals(lines);
+        } catch (const QzError &e) {
+            failure = e.message();
+        }
+        for (const QString &l : lines) {
+            m_log->Append(l);
+            meLogTmb->appendPlainText(l);
+        }
+        if (!failure.isEmpty()) {
+            const QString text = QStringLiteral("Le timbrature non sono state cancellate dai terminali: %1").arg(failure);
+            m_log->Append(text);
+            meLogTmb->appendPlainText(text);
+            QzMessageDlg(text, mtError, mbOK);
+        } else if (!file.isEmpty()) {
+            importFile(file);
+        }
+    }
+    if (m_closeAsked)
         reject();
 }
 

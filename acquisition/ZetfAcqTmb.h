@@ -11,6 +11,7 @@ class QPlainTextEdit;
 class QPushButton;
 class TAppParams;
 class TZetAcqLogFile;
+class TZetAcqDownloadPages;
 struct TZetAcqResult;
 
 // Wizard "Acquisizione Timbrature": choose a terminal, its clock-in file, import it.
@@ -57,6 +58,8 @@ public:
     bool SaveLog(const QString &fileName);
     // The whole log of the page; the memo shows only its last lines.
     TZetAcqLogFile &LogFile() { return *m_log; }
+    // The download pages of the Gong and Trexom terminals.
+    TZetAcqDownloadPages *Download() const { return m_download; }
     // Lines the memo keeps.
     static constexpr int MemoLines = 2000;
 
@@ -72,6 +75,9 @@ protected:
     virtual void DownloadPathChosen(int modelId);
 
 private:
+    // Imports one file into the page's log; false when it stopped short.
+    bool importFile(const QString &fileName);
+    TZetAcqDownloadPages *m_download = nullptr;
     void FormCreate();
     void FormClose();
     QString m_lastFile;
@@ -79,4 +85,5 @@ private:
     std::unique_ptr<TAppParams> m_params;
     std::unique_ptr<TZetAcqLogFile> m_log;
     bool m_importing = false;
+    bool m_closeAsked = false;
 };

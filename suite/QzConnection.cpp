@@ -128,18 +128,25 @@ void TdmQzConnection::Close()
     }
 }
 
-bool TdmQzConnection::AccessProfile(int profile) const
+bool QzAccessProfile(const QSqlDatabase &db, int profile)
 {
-    if (!Connected())
+    if (!db.isOpen())
         return false;
     try {
-        QzQuery q(xqoMain(), QStringLiteral("SELECT COUNT(*) FROM TYPRF_PROFILIUTENTE "
-                                            "WHERE SYPRFUSER = UPPER(CURRENT_USER) AND IYPRFPROFILE = :P"));
+        QzQuery q(db, QStringLiteral("SELECT COUNT(*) FROM TYPRF_PROFILIUTENTE "
+                                     "WHERE SYPRFUSER = UPPER(CURRENT_USER) AND IYPRFPROFILE = :P"));
         q.bind(QStringLiteral("P"), profile);
         return q.scalar(0).toInt() > 0;
     } catch (const QzError &) {
         return false;
     }
+}
+
+bool TdmQzConnection::AccessProfile(int profile) const
+{
+    if (!Connected())
+        return false;
+    return QzAccessProfile(xqoMain(), profile);
 }
 
 bool TdmQzConnection::AccessProfileMsg(int profile) const

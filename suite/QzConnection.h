@@ -52,6 +52,9 @@ private:
     QString m_lastError;
 };
 
+// Whether the user logged in on db holds the given access profile.
+bool QzAccessProfile(const QSqlDatabase &db, int profile);
+
 // The global connection reference: the connection of the program's connection module.
 QSqlDatabase qqoQzGlobConn();
 void QzSetGlobalConnection(const QString &connectionName);

@@ -20,6 +20,7 @@
 #include "suite/QzSchema.h"
 #include "suite/QzSql.h"
 #include "suite/QzTransaction.h"
+#include "tests/acquisition/AcqTestTerminal.h"
 #include "tests/support/TestDb.h"
 #include <QCheckBox>
 #include <QComboBox>
@@ -191,15 +192,7 @@ class TestAcquisition : public QObject
 
     int addTerminal(int model, const QString &desc, const QByteArray &layout = QByteArray())
     {
-        QzQueryCollection *ds = dmZETOrg->xqcTerminali;
-        ds->Open();
-        ds->Append();
-        ds->SetFieldByName("IORGID", model);
-        ds->SetFieldByName("STRMDESC", desc);
-        ds->SetFieldByName("DSTART", QDate(2020, 1, 1));
-        ds->Post();
-        const int id = ds->FieldByName("ITRMID").toInt();
-        ds->Close();
+        const int id = AddTestTerminal(model, desc);
         if (!layout.isEmpty())
             QzExecSql(qqoQzGlobConn(), "UPDATE TTRM_TERMINALI SET BTRMTRC = :B WHERE ITRMID = :I",
                       P({{"B", layout}, {"I", id}}));
@@ -280,7 +273,7 @@ private slots:
         QVERIFY(q.next());
         QCOMPARE(q.value(0).toInt(), 3);  // numbered after the two earlier terminals
         QCOMPARE(QString::fromUtf8(q.value(1).toByteArray()), q.value(2).toString());
-        // An update restores the model's layout over a changed one.
+        // An update keeps the terminal's own layout.
         QzExecSql(qqoQzGlobConn(), "UPDATE TTRM_TERMINALI SET BTRMTRC = :B WHERE ITRMID = :I",
                   P({{"B", QByteArray("<x/>")}, {"I", terms["m4"]}}));
         QzQueryCollection *ds = dmZETOrg->xqcTerminali;
@@ -292,7 +285,9 @@ private slots:
         ds->Close();
         q.open();
         QVERIFY(q.next());
-        QCOMPARE(QString::fromUtf8(q.value(1).toByteArray()), q.value(2).toString());
+        QCOMPARE(q.value(1).toByteArray(), QByteArray("<x/>"));
+        QzExecSql(qqoQzGlobConn(), "UPDATE TTRM_TERMINALI SET BTRMTRC = :B WHERE ITRMID = :I",
+                  P({{"B", q.value(2).toString().toUtf8()}, {"I", terms["m4"]}}));
     }
 
     void stripBadgeZeros_data()
@@ -1278,6 +1273,8 @@ private slots:
 
     void downloadPathChoice()
     {
+        QzScriptedPrompter prompter;  // the download pages' warnings
+        QzPrompterScope scope(&prompter);
         TestWizard w;
         const int gong = addTerminal(3, "Gong");
         QVERIFY(EnumSelectId(w.cbOrg, terms["m8"]) || true);
