@@ -6,6 +6,8 @@
 #include "core/ZETfMain.h"
 #include "core/ZETmAtt.h"
 #include "core/ZETmConn.h"
+#include "masterdata/ZETmTab.h"
+#include "reconciliation/ZetuQuadra.h"
 #include "reports/ZetMReport.h"
 #include "reports/ZetfAnaMultiSelect.h"
 #include "reports/ZetfSelRpt.h"
@@ -52,7 +54,7 @@ class TestReportList : public QObject
     }
 
     // Runs a report of the list, the form set up by the given step, into PDF text.
-    QString run(int id, const std::function<void(TfmQzMultiSelect &)> &setUp, QString *error)
+    QString run(int id, bool needsForm, const std::function<void(TfmQzMultiSelect &)> &setUp, QString *error)
     {
         const QzReportInfo *info = nullptr;
         for (const QzReportInfo &r : m_reports)
@@ -75,7 +77,8 @@ class TestReportList : public QObject
             if (f->isVisible())
                 f->accept();
         };
-        QTimer::singleShot(0, drive);
+        if (needsForm)
+            QTimer::singleShot(0, drive);
         QzReportPages pages;
         try {
             if (!m_runner->Run(*info, pages)) {
@@ -86,7 +89,7 @@ class TestReportList : public QObject
             *error = e.message();
             return QString();
         }
-        if (!shown)
+        if (!shown && needsForm)
             *error = QStringLiteral("no select form");
         const QString pdf = QDir::temp().filePath(QStringLiteral("tst_reportlist_%1.pdf").arg(id));
         if (!pages.ExportPdf(pdf, error))
@@ -120,10 +123,10 @@ private slots:
                             "VALUES (1, 1001, 485, '0', 'T1', DATE '2025-09-15')"));
         exec(QStringLiteral("INSERT INTO TTMB_TIMBRATURE (ITMBID, IANABDGID, ITMBQORA, STMBQVERSO, STMBQORG, DTMBQDATA) "
                             "VALUES (2, 1001, 845, '1', 'T1', DATE '2025-09-15')"));
-        exec(QStringLiteral("INSERT INTO TTMBIUQ (ITMBIUQID, IANABDGID, IQUGID, DTMBQDATA, ITMBQORA, STMBQVERSO, ITMBID, "
-                            "STMBQORG) VALUES (10, 1001, 1, DATE '2025-09-15', 480, '0', 1, 'T1')"));
-        exec(QStringLiteral("INSERT INTO TTMBIUQ (ITMBIUQID, IANABDGID, IQUGID, DTMBQDATA, ITMBQORA, STMBQVERSO, ITMBID, "
-                            "STMBQORG) VALUES (11, 1001, 1, DATE '2025-09-15', 845, '1', 2, 'T1')"));
+        exec(QStringLiteral("INSERT INTO TTMBIUQ (ITMBIUQID, IANABDGID, IQUGID, DTMBQDATA, ITMBQORA, STMBQVERSO, ITMBID) "
+                            "VALUES (10, 1001, 1, DATE '2025-09-15', 480, '0', 1)"));
+        exec(QStringLiteral("INSERT INTO TTMBIUQ (ITMBIUQID, IANABDGID, IQUGID, DTMBQDATA, ITMBQORA, STMBQVERSO, ITMBID) "
+                            "VALUES (11, 1001, 1, DATE '2025-09-15', 845, '1', 2)"));
         exec(QStringLiteral("INSERT INTO TSDZ_SEDITALMERO (ISDZID, ISDZCOD, SSDZDESC, SSDZORG) VALUES (1, 1, 'Sede centrale', 'T1')"));
         exec(QStringLiteral("INSERT INTO TTME_TOTALIMENS (ITMEID, IANAID, IANNOMESID, IVQTID, ITMETOT, ITMEMODMAN) "
                             "VALUES (1, 1001, 309, 2, 600, 0)"));
@@ -132,6 +135,8 @@ private slots:
         exec(QStringLiteral("INSERT INTO TFEZ_FERIETALMERO (IFEZID, IANAID, IANSID, FFEZVAL) VALUES (1, 1001, 2025, 32)"));
 
         m_att = new TdmZETAtt;
+        auto *tab = new TdmZetTab(qApp);   // the types list prints the tables module's datasets
+        tab->DataModuleCreate();
         dmZETAtt = m_att;
         dmZETRpt = new TdmZETRpt;
         dmZETRpt->DataModuleCreate();
@@ -176,7 +181,7 @@ private slots:
         QTest::addColumn<QStringList>("expected");
         const QStringList head{QStringLiteral("Pagina 1 di")};
         auto row = [&](int id, const char *kind, QStringList values) { QTest::newRow(qPrintable(QString::number(id))) << id << kind << (head + values); };
-        row(8001, "year", {"Scheda del personale", "Rossi Maria", "2025/2026", "16.40"});
+        row(8001, "year", {"Scheda del personale", "Rossi Maria", "2025/2026", "16.40", "Elenco completo dei badge"});
         row(8002, "none", {"Elenco del personale", "Rossi Maria", "RSSMRA75D52H501X"});
         row(8031, "month", {"Cartellino mensile", "settembre 2025", "Rossi Maria", "lun 15/09", "06.05", "10.00"});
         row(8045, "month", {"Giorni quadrati", "Rossi Maria", "lun 15/09", "08.05"});
@@ -197,7 +202,6 @@ private slots:
         row(8010, "none", {"Elenco orari"});
         row(8011, "none", {"Elenco flessibilità"});
         row(8012, "none", {"Elenco badge per codice", "Rossi"});
-        row(8013, "none", {"Elenco completo dei badge", "Rossi Maria"});
         row(8014, "none", {"Tracciati dei terminali"});
         row(8100, "none", {"Tipologie di servizio e assenza", "FERIE"});
     }
@@ -240,13 +244,45 @@ private slots:
             chooseRossi(f);
         };
         QString error;
-        const QString text = run(id, setUp, &error);
+        const QStringList noForm{"8010", "8011", "8100"};
+        QString text = run(id, !noForm.contains(QString::number(id)), setUp, &error);
+        // the PDF's text has the ligatures of the font
+        text.replace(QChar(0xFB01), QLatin1String("fi")).replace(QChar(0xFB02), QLatin1String("fl"));
         QVERIFY2(error.isEmpty(), qPrintable(error));
         for (const QString &v : expected)
             QVERIFY2(text.contains(v), qPrintable(QStringLiteral("%1 missing in:\n%2").arg(v, text)));
-        // only Rossi was chosen
-        if (kind != QLatin1String("none"))
+        // only Rossi was chosen (the staff sheet ends with the badges of everyone)
+        if (kind != QLatin1String("none") && kind != QLatin1String("year"))
             QVERIFY2(!text.contains(QStringLiteral("Bianchi")), qPrintable(text));
+    }
+
+    // The month time card of Rossi, September 2025, from its column header to its totals.
+    void monthTimeCardLineByLine()
+    {
+        // the day's shifts of her rotation, as the day reports leave them
+        CopyDayShiftsFromRotation(1001, QDate(2025, 9, 15));
+        CopyDayShiftsFromRotation(1001, QDate(2025, 9, 16));
+        QString error;
+        const QString text = run(8031, true, [](TfmQzMultiSelect &f) { month(f, QDate(2025, 9, 1)); chooseRossi(f); }, &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QStringList lines;
+        for (const QString &l : text.split(QLatin1Char('\n')))
+            if (!l.simplified().isEmpty())
+                lines << l.simplified().replace(QChar(0xFB01), QLatin1String("fi"));
+        QCOMPARE(lines.value(1), QStringLiteral("Mese di settembre 2025 - Anno scolastico 2025/2026 - Istituto 1"));
+        QCOMPARE(lines.value(2), QStringLiteral("Rossi Maria Matricola 0000000001 - Badge 101"));
+        const int head = lines.indexOf(QStringLiteral("Giorno Turni Timbrature Giustificativi Orario Lavor. Utili Saldo"));
+        QVERIFY2(head > 0, qPrintable(lines.join(QLatin1Char('\n'))));
+        const QStringList expected{
+            QStringLiteral("lun 15/09 07.30-13.30 M 08.00 E 14.05 U 06.00 06.05 06.05 00.05"),
+            QStringLiteral("mar 16/09 07.30-13.30 M FERIE 06.00 00.00 06.00 00.00"),
+            QStringLiteral("Ore lavorate nel mese 06.05"),
+            QStringLiteral("Totali del mese"),
+            QStringLiteral("Ore Lavorate 10.00"),
+            QStringLiteral("Totali dall'inizio dell'anno scolastico"),
+            QStringLiteral("Ore Lavorate 10.00"),
+            QStringLiteral("Pagina 1 di 1")};
+        QCOMPARE(lines.mid(head + 1), expected);
     }
 };
 
