@@ -21,9 +21,11 @@ int GlobalInt(const char *name)
     return xgvmGlobalVar()->GetValues(QString::fromLatin1(name)).toString().trimmed().toInt();
 }
 
+// A master field's integer; 0 (no row matches) when the row has no such field or it is null.
 int IntOf(const QzQueryCollection &q, const char *field)
 {
-    return q.FieldByName(QString::fromLatin1(field)).toInt();
+    const QString name = QString::fromLatin1(field);
+    return q.FieldIndex(name) >= 0 ? q.FieldByName(name).toInt() : 0;
 }
 
 QDateTime At(const QDate &d)
