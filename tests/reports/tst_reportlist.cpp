@@ -2,6 +2,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QPushButton>
+#include <QSqlQuery>
 #include <functional>
 #include "core/ZETfMain.h"
 #include "core/ZETmAtt.h"
@@ -254,6 +255,51 @@ private slots:
         // only Rossi was chosen (the staff sheet ends with the badges of everyone)
         if (kind != QLatin1String("none") && kind != QLatin1String("year"))
             QVERIFY2(!text.contains(QStringLiteral("Bianchi")), qPrintable(text));
+    }
+
+    // What one report leaves in the module never limits the next: the site of the site
+    // variant, the day of a day report; a range report copies the shifts of each of its days.
+    void earlierReportsLimitNoLaterOne()
+    {
+        auto shifts = [](const char *day) {
+            QSqlQuery q(qqoQzGlobConn());
+            q.exec(QStringLiteral("SELECT COUNT(*) FROM TQTU_QUADTURNI Q "
+                                                               "INNER JOIN TANAORO AO ON (AO.IANAOROID = Q.IANAOROID) "
+                                                               "WHERE AO.IANAID = 1001 AND Q.DQTUDATE = DATE '%1'")
+                                                    .arg(QLatin1String(day)));
+            return q.next() ? q.value(0).toInt() : -1;
+        };
+        QString error;
+        auto site = [](TfmQzMultiSelect &f) {
+            auto *s = qobject_cast<TfmZetSelDateSedeDesc *>(&f);
+            s->rxdFine->SetDate(QDate(2025, 9, 15));
+            s->rgTmb->SetItemIndex(1);
+            s->cbSedi->setCurrentIndex(s->cbSedi->findText(QStringLiteral("Sede centrale")));
+            chooseRossi(f);
+        };
+        run(8058, true, site, &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QVERIFY(dmZETRpt->qquPresentiDaySedeDesc->SelectSQL.contains(QStringLiteral(":SITEDESC")));
+        // the month time card after it: every site, no shifts copied for the stale day
+        exec(QStringLiteral("DELETE FROM TQTU_QUADTURNI WHERE DQTUDATE = DATE '2025-09-15'"));
+        run(8031, true, [](TfmQzMultiSelect &f) { month(f, QDate(2025, 9, 1)); chooseRossi(f); }, &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QVERIFY(dmZETRpt->qquPresentiDaySedeDesc->SelectSQL.contains(QStringLiteral("(1=1)")));
+        QCOMPARE(shifts("2025-09-15"), 0);
+        // a range report copies each day of the range before the lateness query reads it
+        exec(QStringLiteral("DELETE FROM TQTU_QUADTURNI WHERE DQTUDATE BETWEEN DATE '2025-09-15' AND DATE '2025-09-17'"));
+        const QString text = run(8043, true, [](TfmQzMultiSelect &f) {
+            auto *r = qobject_cast<TfmZetRSelDateBetween *>(&f);
+            r->rxdInizio->SetDate(QDate(2025, 9, 15));
+            r->rxdFine->SetDate(QDate(2025, 9, 17));
+            r->rgTmb->SetItemIndex(0);
+            chooseRossi(f);
+        }, &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        for (const char *day : {"2025-09-15", "2025-09-16", "2025-09-17"})
+            QVERIFY2(shifts(day) > 0, day);
+        // her entry at 08.05 is late on the 07.30 shift copied for that day
+        QVERIFY2(text.contains(QStringLiteral("08.05")), qPrintable(text));
     }
 
     // The month time card of Rossi, September 2025, from its column header to its totals.
