@@ -47,6 +47,14 @@ void Reopen(QzQueryCollection *q, std::initializer_list<std::pair<const char *, 
     q->Open();
 }
 
+// The query's statement on that clock-in table, then reopened with the parameters.
+void ReopenOn(TdmZETRpt &m, QzQueryCollection *q, TZetClockInTable table,
+              std::initializer_list<std::pair<const char *, QVariant>> params)
+{
+    m.ApplyClockInTable(q, table);
+    Reopen(q, params);
+}
+
 const QString kAllSites = QStringLiteral("Tutte le sedi");
 
 // The staff columns every staff list of the reports shows, each sorting by its own field.
@@ -212,14 +220,12 @@ void TdmZETRpt::wireReportHandlers()
             Reopen(q, {{"IANAID", p}});
         Reopen(qquTmeTcm_Vqt, {{"IANAID", p}, {"IANSID", year}});
         for (QzQueryCollection *q : {qquPresenti, qquPresentiDay}) {
-            ApplyClockInTable(q, t);
-            Reopen(q, {{"IANAID", p}});
+            ReopenOn(*this, q, t, {{"IANAID", p}});
         }
         // only the site report limits the clock-ins by site: a site left by it limits no other report
         SetSiteCondition(m_siteReport ? SiteDesc : kAllSites);
         Reopen(qquPresentiDaySedeDesc, {{"IANAID", p}});
-        ApplyClockInTable(qquPresentiDayTmbComp, t);
-        Reopen(qquPresentiDayTmbComp, {{"IANAID", p}});
+        ReopenOn(*this, qquPresentiDayTmbComp, t, {{"IANAID", p}});
         Reopen(qquCartellinoQuadrato, {{"IANAID", p}});
         Reopen(qquGiustificati, {{"IANAID", p}});
         const int id = CurrentReportId();
@@ -230,14 +236,11 @@ void TdmZETRpt::wireReportHandlers()
         if (range && m_rangeReport && FromDate.isValid() && ToDate.isValid())
             for (QDate d = FromDate.date(); d <= ToDate.date(); d = d.addDays(1))
                 CopyDayShiftsFromRotation(p, d, Connection());
-        ApplyClockInTable(qquRitardo, t);
-        Reopen(qquRitardo, {{"IANAID", p}});
+        ReopenOn(*this, qquRitardo, t, {{"IANAID", p}});
         if (id == 8043 || id == 8044) {
-            ApplyClockInTable(qquRitardo_DateBetween, t);
-            Reopen(qquRitardo_DateBetween, {{"IANAID", p}});
+            ReopenOn(*this, qquRitardo_DateBetween, t, {{"IANAID", p}});
         } else if (id == 8057) {
-            ApplyClockInTable(qquRitardi_All_fless, t);
-            Reopen(qquRitardi_All_fless, {{"IANAID", p}});
+            ReopenOn(*this, qquRitardi_All_fless, t, {{"IANAID", p}});
         }
     });
 
@@ -269,12 +272,10 @@ void TdmZETRpt::wireReportHandlers()
         m_rangeReport = true;
         m_dayReport = m_siteReport = false;
         const TZetClockInTable t = ClockInTableOfKind(ClockInKind);
-        ApplyClockInTable(qquPresenti, t);
-        Reopen(qquPresenti, {{"DDATEIN", DateParam(FromDate)}, {"DDATEOUT", DateParam(ToDate)}});
+        ReopenOn(*this, qquPresenti, t, {{"DDATEIN", DateParam(FromDate)}, {"DDATEOUT", DateParam(ToDate)}});
         Reopen(qquTmbDate, {{"DDATEIN", DateParam(FromDate)}, {"DDATEOUT", DateParam(ToDate)}});
         for (QzQueryCollection *q : {qquRitardo_DateBetween, qquRitardi_All_fless}) {
-            ApplyClockInTable(q, t);
-            Reopen(q, {{"DDATEFROM", DateParam(FromDate)}, {"DDATETO", DateParam(ToDate)}});
+            ReopenOn(*this, q, t, {{"DDATEFROM", DateParam(FromDate)}, {"DDATETO", DateParam(ToDate)}});
         }
     };
 
@@ -300,15 +301,12 @@ void TdmZETRpt::wireReportHandlers()
         const QVariant day = DateParam(ToDate);
         const TZetClockInTable t = ClockInTableOfKind(ClockInKind);
         Reopen(qquCartellinoQuadrato, {{"DDATE", day}});
-        ApplyClockInTable(qquPresentiDay, t);
-        Reopen(qquPresentiDay, {{"DDATE", day}});
+        ReopenOn(*this, qquPresentiDay, t, {{"DDATE", day}});
         SetSiteCondition(siteVariant ? SiteDesc : kAllSites);
         Reopen(qquPresentiDaySedeDesc, {{"DDATE", day}});
-        ApplyClockInTable(qquPresentiDayTmbComp, t);
-        Reopen(qquPresentiDayTmbComp, {{"DDATE", day}});
+        ReopenOn(*this, qquPresentiDayTmbComp, t, {{"DDATE", day}});
         Reopen(qquGiustificati, {{"DDATE", day}});
-        ApplyClockInTable(qquRitardo, t);
-        Reopen(qquRitardo, {{"DDATE", day}});
+        ReopenOn(*this, qquRitardo, t, {{"DDATE", day}});
     };
     frdElencoDate->OnAfterSelectForm = [=](TQzfrDBDataSet &, Form *f) { oneDay(f, false); };
     frdElencoDateSededesc->OnAfterSelectForm = [=](TQzfrDBDataSet &, Form *f) { oneDay(f, true); };
@@ -339,12 +337,10 @@ void TdmZETRpt::wireReportHandlers()
         qquEleFiltrato->SetParam(QStringLiteral("IDWGID"), GlobalInt("QZUP_DwgId"));
         ApplySelectionToReport(d, form);
         const QVariant day = DateParam(ToDate);
-        ApplyClockInTable(qquPresentiDay, ctReconciled);
-        Reopen(qquPresentiDay, {{"DDATE", day}});
+        ReopenOn(*this, qquPresentiDay, ctReconciled, {{"DDATE", day}});
         SetSiteCondition(kAllSites);
         Reopen(qquPresentiDaySedeDesc, {{"DDATE", day}});
-        ApplyClockInTable(qquRitardo, ctReconciled);
-        Reopen(qquRitardo, {{"DDATE", day}});
+        ReopenOn(*this, qquRitardo, ctReconciled, {{"DDATE", day}});
     };
     xfrdAnaFiltro->OnAfterSelectForm = [this](TQzfrDBDataSet &d, Form *form) {
         qquEleFiltrato->SetParam(QStringLiteral("IDWGID"), GlobalInt("QZUP_DwgId"));
@@ -369,8 +365,7 @@ void TdmZETRpt::wireReportHandlers()
             iCount = qMax(DayEntries.size(), DayShiftStarts.Count());
         }
         const TZetClockInTable t = ClockInTableOfKind(ClockInKind);
-        ApplyClockInTable(qquPresentiDay, t);
-        Reopen(qquPresentiDay, {{"IANAID", ana}});
+        ReopenOn(*this, qquPresentiDay, t, {{"IANAID", ana}});
         SetSiteCondition(kAllSites);
         Reopen(qquPresentiDaySedeDesc, {{"IANAID", ana}});
     });
@@ -413,12 +408,10 @@ void TdmZETRpt::wireReportHandlers()
         ApplySelectionToReport(d, form);
         const QVariant day = DateParam(ToDate);
         for (QzQueryCollection *q : {qquPresentiDay, qquPresentiDaySedeDesc, qquPresentiDayTmbComp}) {
-            ApplyClockInTable(q, raw);
-            Reopen(q, {{"DDATE", day}});
+            ReopenOn(*this, q, raw, {{"DDATE", day}});
         }
         Reopen(qquGiustificati, {{"DDATE", day}});
-        ApplyClockInTable(qquRitardo, raw);
-        Reopen(qquRitardo, {{"DDATE", day}});
+        ReopenOn(*this, qquRitardo, raw, {{"DDATE", day}});
     };
     AfterScroll.insert(qquFiltraAssenti, [this](QzQueryCollection &a) {
         Reopen(qquGiustificati, {{"IANAID", IntOf(a, "iAnaId")}});
