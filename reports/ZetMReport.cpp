@@ -9,6 +9,7 @@
 #include "suite/QzReportList.h"
 #include "suite/QzSql.h"
 #include <QLocale>
+#include <QSqlQuery>
 
 TdmZETRpt *dmZETRpt = nullptr;
 
@@ -162,6 +163,7 @@ TdmZETRpt::TdmZETRpt(QObject *parent) : QObject(parent)
     for (const PlainDef &d : kPlain)
         this->*d.member = new TQzReportDataSet(this, QString::fromLatin1(d.name), this->*d.query);
     wireMasters();
+    wireReportHandlers();
 }
 
 TdmZETRpt::~TdmZETRpt() = default;
@@ -197,6 +199,11 @@ void TdmZETRpt::wireMasters()
             if (handler)
                 handler(*q);
         });
+}
+
+QSqlDatabase TdmZETRpt::Connection() const
+{
+    return m_conn.isEmpty() ? qqoQzGlobConn() : QSqlDatabase::database(m_conn);
 }
 
 void TdmZETRpt::BindConnection(const QString &connectionName)
@@ -293,6 +300,20 @@ void TdmZETRpt::ReportGetValue(const QString &name, QVariant &value)
         value = xgvmGlobalVar()->GetValues(QStringLiteral("ZETP_ORA_IN_NOTTURNO"));
     else if (name == QLatin1String("FIN_NOTT"))
         value = xgvmGlobalVar()->GetValues(QStringLiteral("ZETP_ORA_FINE_NOTTURNO"));
+    else if (name == QLatin1String("Istituto"))
+        value = xgvmGlobalVar()->GetValues(QStringLiteral("QZUP_DwgId")).toString().trimmed();
+    else if (name == QLatin1String("Anno scolastico"))
+        value = SchoolYearText(xgvmGlobalVar()->GetValues(QStringLiteral("QZUP_AnsId")).toString().trimmed().toInt());
+}
+
+QString TdmZETRpt::SchoolYearText(int iAnsId) const
+{
+    QSqlQuery q(Connection());
+    q.prepare(QStringLiteral("SELECT DANSINIZIO, DANSFINE FROM TANS_ANNISCOLAST WHERE IANSID = :Y"));
+    q.bindValue(QStringLiteral(":Y"), iAnsId);
+    if (!q.exec() || !q.next())
+        return QString();
+    return QStringLiteral("%1/%2").arg(q.value(0).toDate().year()).arg(q.value(1).toDate().year());
 }
 
 QVariant TdmZETRpt::calc(const QString &text) const

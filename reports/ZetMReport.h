@@ -5,6 +5,8 @@
 #include <QObject>
 #include <QStringList>
 #include <QVariant>
+#include <QSqlDatabase>
+#include <functional>
 #include "suite/QzQueryCollection.h"
 #include "suite/QzReportDataSet.h"
 
@@ -70,6 +72,17 @@ public:
     // "= id" for one type, "> 0" for every type (id 0 or less), in every registered statement.
     void ApplyTypeCondition(int itsaId);
 
+    // The first day of the school year enclosing the day; invalid when none does.
+    QDateTime SchoolYearStartOf(const QDate &day) const;
+    // Copies the staff print order of the dialog onto the report's dataset.
+    void ApplySelectionToReport(TQzReportDataSet &dataSet, QWidget *form);
+    // The site query's statement on the current clock-in table, limited to the site unless
+    // it is "Tutte le sedi".
+    void SetSiteCondition(const QString &siteDesc);
+    QSqlDatabase Connection() const;
+    // "2024/2025" for a school year; empty when there is none.
+    QString SchoolYearText(int iAnsId) const;
+
     // ---- module state (kept from one report to the next) ----
     QDateTime FromDate;
     QDateTime ToDate;
@@ -123,6 +136,12 @@ public:
 
 private:
     void SetupReportQueries();
+    void wireReportHandlers();
+    // which kind of report set ToDate/FromDate/SiteDesc last: only that kind reads them
+    bool m_dayReport = false;
+    bool m_rangeReport = false;
+    bool m_siteReport = false;
+    int m_sheetYear = 0;
     // The clock-in after the flexibility's bands and whether a band took it.
     void applyFlexBands(int iFlesId, int ref, int clock, int &after, bool &taken) const;
     void wireMasters();
