@@ -8,6 +8,8 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QStyledItemDelegate>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTableView>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -44,8 +46,6 @@ protected:
         const TfrZEtQuadra::CellLook look = m_frame->CellStyle(row, field);
         if (look.color.isValid()) {
             option->palette.setColor(QPalette::Text, look.color);
-            option->palette.setColor(QPalette::HighlightedText, look.color);
-            option->palette.setColor(QPalette::Highlight, option->palette.color(QPalette::AlternateBase).darker(115));
         }
         if (look.bold)
             option->font.setBold(true);
@@ -72,11 +72,17 @@ TfrZEtQuadra::TfrZEtQuadra(QWidget *parent) : TfrQzDBRWGrid(parent)
         a->setVisible(false);
     }
     tbMain->addSeparator();
-    auto action = [this](const char *name, const QString &caption, const QString &hint, void (TfrZEtQuadra::*slot)()) {
+    // The range actions sit on a second bar beside the person's name, so that every
+    // action stays in view on a 1280 pixel screen.
+    auto *tbRange = new QToolBar(this);
+    tbRange->setObjectName(QStringLiteral("tbRange"));
+    tbRange->setToolButtonStyle(tbMain->toolButtonStyle());
+    QToolBar *bar = tbMain;
+    auto action = [this, &bar](const char *name, const QString &caption, const QString &hint, void (TfrZEtQuadra::*slot)()) {
         auto *a = new QAction(caption, this);
         a->setObjectName(QString::fromLatin1(name));
         a->setToolTip(hint);
-        tbMain->addAction(a);
+        bar->addAction(a);
         if (slot)
             connect(a, &QAction::triggered, this, [this, slot] { Guarded([this, slot] { (this->*slot)(); }); });
         return a;
@@ -87,12 +93,15 @@ TfrZEtQuadra::TfrZEtQuadra(QWidget *parent) : TfrQzDBRWGrid(parent)
                            &TfrZEtQuadra::acLoadDefaultExecute);
     acRicalcolaTutto = action("acRicalcolaTutto", QStringLiteral("Ricalcola Tutto"), QStringLiteral("Ricalcola Tutto"),
                               &TfrZEtQuadra::acRicalcolaTuttoExecute);
+    bar = tbRange;
     acDelTurni = action("acDelTurni", QStringLiteral("Cancellazione Turni"), QStringLiteral("Cancellazione turni"),
                         &TfrZEtQuadra::acDelTurniExecute);
     acInsTurni = action("obInsTurni", QStringLiteral("Inserimento Turni"), QStringLiteral("Inserimento Turni"),
                         &TfrZEtQuadra::acInsTurniExecute);
+    bar = tbMain;
     obCalcOrario = action("obCalcOrario", QStringLiteral("Calcolatrice Orario"), QStringLiteral("Calcolatrice Orario"),
                           &TfrZEtQuadra::obCalcOrarioClick);
+    bar = tbRange;
     acRicaricaTmb = action("obRicTmb", QStringLiteral("Ricarica TMB"), QStringLiteral("Ricarica timbrature eliminate"), nullptr);
     acDelGiu = action("acDelGiu", QStringLiteral("Cancellazione Giustificativi"), QStringLiteral("Cancellazione Giustificativi"),
                       &TfrZEtQuadra::acDelGiuExecute);
@@ -107,6 +116,8 @@ TfrZEtQuadra::TfrZEtQuadra(QWidget *parent) : TfrQzDBRWGrid(parent)
     f.setBold(true);
     laPerson->setFont(f);
     sl->addWidget(laPerson);
+    sl->addSpacing(12);
+    sl->addWidget(tbRange);
     sl->addStretch();
     auto legend = [&](const QString &color, const QString &text) {
         auto *l = new QLabel(QStringLiteral("<span style='color:%1'>&#9632;</span> %2").arg(color, text), strip);
@@ -128,6 +139,7 @@ TfrZEtQuadra::TfrZEtQuadra(QWidget *parent) : TfrQzDBRWGrid(parent)
                 {QStringLiteral("SALDO"), QStringLiteral("Saldo"), 100},
                 {QStringLiteral("SQUGCOMMENTO"), QStringLiteral("Breve commento / Nota"), 350}});
     grFrame->setItemDelegate(new DayDelegate(this));
+    pcMain->tabBar()->hide();  // the day rows change only through the actions and the cell dialogs
     connect(grFrame, &QTableView::clicked, this, [this](const QModelIndex &index) {
         const QString field = Model() ? Model()->Columns().value(index.column()) : QString();
         Guarded([this, field] { grFrameCellClick(field); });

@@ -82,6 +82,7 @@ TfmZetQuad::TfmZetQuad(QWidget *parent) : TfmQzChildDB(parent)
     auto *laPeriodo = new QLabel(QStringLiteral("Periodo"), tsAna);
     dtPeriodo = new QDateEdit(tsAna);
     dtPeriodo->setObjectName(QStringLiteral("dtPeriodo"));
+    dtPeriodo->setLocale(QLocale(QLocale::Italian, QLocale::Italy));
     dtPeriodo->setDisplayFormat(QStringLiteral("MMMM yyyy"));
     dtPeriodo->setCalendarPopup(true);
     dtPeriodo->setMinimumWidth(160);
@@ -253,14 +254,15 @@ void TfmZetQuad::loadSettings()
 
 void TfmZetQuad::applyExclusion()
 {
+    // One filter at most: a checked box leaves only itself to change; with none checked
+    // any of the three can be chosen.
     const QList<QCheckBox *> boxes{xdbckUtiliGt, xdbckUtililt, xdbckUtili};
-    for (QCheckBox *c : boxes) {
-        if (c->isChecked()) {
-            for (QCheckBox *o : boxes)
-                o->setEnabled(o == c);
-            return;
-        }
-    }
+    QCheckBox *on = nullptr;
+    for (QCheckBox *c : boxes)
+        if (!on && c->isChecked())
+            on = c;
+    for (QCheckBox *o : boxes)
+        o->setEnabled(!on || o == on);
 }
 
 void TfmZetQuad::settingClicked(QCheckBox *box, const char *column)

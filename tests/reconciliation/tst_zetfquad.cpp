@@ -190,6 +190,10 @@ private slots:
         QVERIFY(prompted(QStringLiteral("NON POTRANNO MAI ESSERE NEGATIVI")));
         w.GoToStep(1);
         QCOMPARE(scalar("SELECT LQAPUTILIGT * 10 + LQAPUTILILT FROM TQAP_QUAPARAM"), 10);
+        // With no filter set any of the three can be chosen.
+        exec("UPDATE TQAP_QUAPARAM SET LQAPUTILIGT = 0");
+        TfmZetQuad fresh;
+        QVERIFY(fresh.xdbckUtiliGt->isEnabled() && fresh.xdbckUtililt->isEnabled() && fresh.xdbckUtili->isEnabled());
     }
 
     void gridColoursAndCorrections()
