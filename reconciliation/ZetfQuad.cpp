@@ -26,6 +26,7 @@
 #include "reconciliation/ZetrQuaPrfQua.h"
 #include "reconciliation/ZetrQuaTmb.h"
 #include "reconciliation/ZetuQuaTabs.h"
+#include "reconciliation/ZetuPrepareMonthTr.h"
 #include "reconciliation/ZetuQuadra.h"
 #include "reconciliation/ZetuTotali.h"
 #include "suite/QzClassRegistry.h"
@@ -363,15 +364,7 @@ void TfmZetQuad::PrepareMonth()
         }
         ProfileId = PersonProfileId(person, db);
         // One transaction for the whole month: a failure leaves it as it was.
-        TQzTransaction tr(db);
-        const bool own = tr.StartTransaction();
-        prep = PrepareMonthQuadrature(person, MonthStart, MonthEnd, true, db);
-        if (prep.weeksMissing) {
-            tr.Rollback();
-            return;
-        }
-        if (own && !tr.Commit())
-            throw QzError(QStringLiteral("Impossibile registrare la preparazione del mese: ") + db.lastError().text());
+        prep = PrepareMonthInTransaction(person, MonthStart, MonthEnd, true, db);
     });
     QApplication::restoreOverrideCursor();
     if (!ok)

@@ -11,6 +11,7 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <cstdio>
+#include "reconciliation/ZetuPrepareMonthTr.h"
 #include "reconciliation/ZetuQuadra.h"
 #include "suite/QzConfig.h"
 #include "suite/QzSchema.h"
@@ -173,6 +174,21 @@ int main(int argc, char **argv)
         tr.Commit();
     }
 
+    // The window's road: each staff-month, steps 1-7, in one transaction, on a fresh database.
+    double oneTrMs = 0;
+    {
+        QzDbConfig cfg2;
+        QSqlDatabase db2;
+        if (!openNewDatabase(dir.path(), QStringLiteral("bench2.fdb"), QStringLiteral("bench2"), cfg2, db2))
+            return 1;
+        fixture(db2);
+        t.restart();
+        for (int p = 1; p <= kStaff; ++p)
+            PrepareMonthInTransaction(p, kFrom, kTo, true, db2);
+        oneTrMs = t.nsecsElapsed() / 1e6;
+        db2.close();
+    }
+
     std::printf("staff-months: %d, rows written per staff-month: %.1f\n", kStaff, double(total) / kStaff);
     std::printf("preparation (steps 1-6):      %8.2f ms per staff-month\n", prepMs / kStaff);
     std::printf("justifications (step 7):      %8.2f ms per staff-month\n", justMs / kStaff);
@@ -181,6 +197,8 @@ int main(int argc, char **argv)
     std::printf("floor in one transaction:     %8.2f ms per staff-month (reference)\n", floorTrMs / kStaff);
     std::printf("ratio steps 1-6 / floor:      %8.2f\n", prepMs / floorMs);
     std::printf("ratio steps 1-7 / floor:      %8.2f\n", (prepMs + justMs) / floorMs);
+    std::printf("one transaction (1-7):        %8.2f ms per staff-month\n", oneTrMs / kStaff);
+    std::printf("ratio one transaction / floor in one transaction: %8.2f (target <= 3)\n", oneTrMs / floorTrMs);
     db.close();
     return 0;
 }
