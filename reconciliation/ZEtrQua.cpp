@@ -21,6 +21,7 @@
 #include "reconciliation/ZetfTmbNew.h"
 #include "reconciliation/ZetmQuadra.h"
 #include "reconciliation/ZetuQuaTabs.h"
+#include "reconciliation/ZetuWaitCursor.h"
 #include "reconciliation/ZetuQuadra.h"
 #include "reconciliation/ZetuRangeShifts.h"
 #include "suite/QzClassRegistry.h"
@@ -52,13 +53,6 @@ protected:
     }
 private:
     TfrZEtQuadra *m_frame;
-};
-
-class CursorGuard
-{
-public:
-    CursorGuard() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~CursorGuard() { QApplication::restoreOverrideCursor(); }
 };
 
 } // namespace
@@ -237,14 +231,14 @@ void TfrZEtQuadra::RicalcolaAll()
 
 void TfrZEtQuadra::acRicalcolaExecute()
 {
-    CursorGuard c;
+    TZetWaitCursor c;
     RicalcolaCorrente();
 }
 
 void TfrZEtQuadra::acRicalcolaTuttoExecute()
 {
     {
-        CursorGuard c;
+        TZetWaitCursor c;
         RicalcolaAll();
         QuadModified = false;
     }
@@ -264,14 +258,14 @@ void TfrZEtQuadra::acLoadDefaultExecute()
     const QDate to = ds->Value(ds->RecordCount() - 1, QStringLiteral("DQUGDATE")).toDate();
     QString failure;
     {
-        CursorGuard c;
+        TZetWaitCursor c;
         failure = ReloadPlannedShifts(person, from, to);
     }
     if (!failure.isEmpty())
         QzMessageDlg(QStringLiteral("Impossibile ricaricare i turni perchè le settimane non sono presenti nell'orario:")
                          + failure, mtWarning, mbOK);
     {
-        CursorGuard c;
+        TZetWaitCursor c;
         RicalcolaAll();
     }
     QzMessageDlg(QStringLiteral("Operazione conclusa: è stato effettuato il ricalcolo mensile."), mtInformation, mbOK);
@@ -305,7 +299,7 @@ void TfrZEtQuadra::ShowDeleteRangeDialog(int mode)
     if (runDialog(dlg) != QDialog::Accepted)
         return;
     {
-        CursorGuard c;
+        TZetWaitCursor c;
         RicalcolaAll();
     }
     QzMessageDlg(QStringLiteral("Operazione conclusa"), mtInformation, mbOK);
@@ -323,7 +317,7 @@ void TfrZEtQuadra::acInsTurniExecute()
     if (runDialog(dlg) != QDialog::Accepted)
         return;
     {
-        CursorGuard c;
+        TZetWaitCursor c;
         RicalcolaAll();
     }
     QzMessageDlg(QStringLiteral("Operazione conclusa correttamente"), mtInformation, mbOK);

@@ -26,6 +26,7 @@
 #include "reconciliation/ZetrQuaPrfQua.h"
 #include "reconciliation/ZetrQuaTmb.h"
 #include "reconciliation/ZetuQuaTabs.h"
+#include "reconciliation/ZetuWaitCursor.h"
 #include "reconciliation/ZetuPrepareMonthTr.h"
 #include "reconciliation/ZetuQuadra.h"
 #include "reconciliation/ZetuTotali.h"
@@ -46,16 +47,6 @@ int ZetQuadCurrentAnaId()
 }
 
 namespace {
-
-class CursorGuard
-{
-public:
-    CursorGuard() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~CursorGuard() { release(); }
-    void release() { if (m_on) { QApplication::restoreOverrideCursor(); m_on = false; } }
-private:
-    bool m_on = true;
-};
 
 const QString kGrave = QStringLiteral(
     "SONO PRESENTI ANOMALIE GRAVI (GIORNI COMPLETAMENTE COLORATI IN ROSSO) NELLA\r\nQUADRATURA DEL SOGGETTO ANAGRAFICO."
@@ -344,7 +335,7 @@ void TfmZetQuad::PrepareMonth()
     TZetMonthPreparation prep;
     bool stop = false;
     const bool ok = guarded([&] {
-        CursorGuard cursor;
+        TZetWaitCursor cursor;
         const QSqlDatabase db = dmZetQuadra->Connection();
         FillAssignmentDates(person);
         CurrentAnaId = person;
@@ -405,7 +396,7 @@ void TfmZetQuad::PrepareMonth()
 
 void TfmZetQuad::RecalcEmptyDays()
 {
-    CursorGuard cursor;
+    TZetWaitCursor cursor;
     QzQueryCollection *q = dmZetQuadra->xqcQuadra;
     frZEtQuadra1->WalkDays([q] {
         if (q->FieldByName(QStringLiteral("IQUGORELAVORATE")).isNull())
@@ -437,7 +428,7 @@ void TfmZetQuad::ConfirmPeriod()
         xdbckCalFest->setEnabled(false);
         xdbckNoveOreUtili->setEnabled(false);
         guarded([this] {
-            CursorGuard cursor;
+            TZetWaitCursor cursor;
             if (!dmZetQuadra->SalvaGriglia())
                 throw QzError(QStringLiteral("Impossibile avviare la transazione: la griglia non è stata salvata."));
             frZetQuaTot1->ComputePeriodTotals();
@@ -463,7 +454,7 @@ void TfmZetQuad::SaveAndNextPerson()
         TdmQzConnection *conn = AccessConnection ? AccessConnection : dmZETConn;
         if (conn && conn->AccessProfile(TdmQzConnection::AdminProfile)) {
             guarded([] {
-                CursorGuard cursor;
+                TZetWaitCursor cursor;
                 dmZetQuadra->SaveQuadratura();
             });
         } else {
@@ -555,7 +546,7 @@ void TfmZetQuad::acBackExecute()
 
 void TfmZetQuad::buSalvaGrigliaClick()
 {
-    CursorGuard cursor;
+    TZetWaitCursor cursor;
     if (!dmZetQuadra->SalvaGriglia())
         throw QzError(QStringLiteral("Impossibile avviare la transazione: la griglia non è stata salvata."));
 }
