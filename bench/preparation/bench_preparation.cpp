@@ -174,20 +174,12 @@ int main(int argc, char **argv)
         tr.Commit();
     }
 
-    // The window's road: each staff-month, steps 1-7, in one transaction, on a fresh database.
-    double oneTrMs = 0;
-    {
-        QzDbConfig cfg2;
-        QSqlDatabase db2;
-        if (!openNewDatabase(dir.path(), QStringLiteral("bench2.fdb"), QStringLiteral("bench2"), cfg2, db2))
-            return 1;
-        fixture(db2);
-        t.restart();
-        for (int p = 1; p <= kStaff; ++p)
-            PrepareMonthInTransaction(p, kFrom, kTo, true, db2);
-        oneTrMs = t.nsecsElapsed() / 1e6;
-        db2.close();
-    }
+    // The window's road: each staff-month prepared again, steps 1-7, in one transaction
+    // (compare with "preparation again", whose statements commit one by one).
+    t.restart();
+    for (int p = 1; p <= kStaff; ++p)
+        PrepareMonthInTransaction(p, kFrom, kTo, true, db);
+    const double oneTrMs = t.nsecsElapsed() / 1e6;
 
     std::printf("staff-months: %d, rows written per staff-month: %.1f\n", kStaff, double(total) / kStaff);
     std::printf("preparation (steps 1-6):      %8.2f ms per staff-month\n", prepMs / kStaff);
