@@ -238,11 +238,31 @@ int main(int argc, char **argv)
     }
     const double sampleMs = readMs + computeMs + postMs;
 
+    // A click on a day in the grid: the day recomputed, then its four tabs reopened once (as
+    // the grid does after its recompute), against the recompute alone; first 50 staff-months.
+    QList<double> recomputeOnly, click;
+    for (int p = 1; p <= std::min(50, kStaff); ++p) {
+        dm.xqcQuadra->SetParam(QStringLiteral("IANAID"), p);
+        dm.xqcQuadra->Open();
+        for (dm.xqcQuadra->First(); !dm.xqcQuadra->Eof(); dm.xqcQuadra->Next()) {
+            QElapsedTimer s;
+            s.start();
+            dm.RicalcolaGiorno(dm.xqcQuadra);
+            recomputeOnly << s.nsecsElapsed() / 1e6;
+            s.restart();
+            dm.RicalcolaGiorno(dm.xqcQuadra);
+            dm.OpenDayDetails();
+            click << s.nsecsElapsed() / 1e6;
+        }
+    }
+
     std::printf("staff-months: %d, days: %lld (fixture written in %.1f s)\n", kStaff, (long long)days.size(), fixtureS);
     std::printf("plain computation:        %12.0f days/s  (%d rounds, checksum %ld)\n", plainRate, kRounds, checksum / kRounds);
     std::printf("RicalcolaGiorno (db):     %12.0f days/s  median %.3f ms, p90 %.3f ms per day (checksum %ld)\n",
                 dbDays / (dbTotalMs / 1000.0), median(perDay), percentile(perDay, 9, 10),
                 dbChecksum);
+    std::printf("click on a day: median %.3f ms (recompute alone %.3f ms), ratio %.2f (target <= 1.5)\n",
+                median(click), median(recomputeOnly), median(click) / median(recomputeOnly));
     std::printf("share of a recomputation: reads %.1f%%, writes %.1f%% (SQL %.1f%%), plain computation %.2f%%\n",
                 100 * readMs / sampleMs, 100 * postMs / sampleMs, 100 * (readMs + postMs) / sampleMs,
                 100 * computeMs / sampleMs);

@@ -11,6 +11,7 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <cstdio>
+#include "reconciliation/ZetuPrepareMonthTr.h"
 #include "reconciliation/ZetuQuadra.h"
 #include "suite/QzConfig.h"
 #include "suite/QzSchema.h"
@@ -174,14 +175,27 @@ int main(int argc, char **argv)
         tr.Commit();
     }
 
+    // The window's road: each staff-month prepared again, whole, in one transaction
+    // (compare with "preparation again", whose statements commit one by one).
+    t.restart();
+    for (int p = 1; p <= kStaff; ++p)
+        PrepareMonthInTransaction(p, kFrom, kTo, true, db);
+    const double oneTrMs = t.nsecsElapsed() / 1e6;
+
     std::printf("staff-months: %d, rows written per staff-month: %.1f\n", kStaff, double(total) / kStaff);
     std::printf("preparation (no justif.):     %8.2f ms per staff-month\n", prepMs / kStaff);
     std::printf("justifications alone:         %8.2f ms per staff-month\n", justMs / kStaff);
     std::printf("preparation again (whole):    %8.2f ms per staff-month\n", againMs / kStaff);
     std::printf("floor (read + row inserts):   %8.2f ms per staff-month\n", floorMs / kStaff);
     std::printf("floor in one transaction:     %8.2f ms per staff-month (reference)\n", floorTrMs / kStaff);
-    std::printf("ratio no justif. / floor:     %8.2f\n", prepMs / floorMs);
-    std::printf("ratio whole / floor:          %8.2f\n", (prepMs + justMs) / floorMs);
+    std::printf("ratio no justif. / floor:     %8.2f
+", prepMs / floorMs);
+    std::printf("ratio whole / floor:          %8.2f
+", (prepMs + justMs) / floorMs);
+    std::printf("one transaction (whole):      %8.2f ms per staff-month
+", oneTrMs / kStaff);
+    std::printf("ratio one transaction / floor in one transaction: %8.2f (target <= 3)
+", oneTrMs / floorTrMs);
     db.close();
     return 0;
 }

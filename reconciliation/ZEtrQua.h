@@ -1,0 +1,66 @@
+#pragma once
+#include <QColor>
+#include <QDate>
+#include <QFont>
+#include "suite/QzDBGrid.h"
+class QLabel;
+
+// The daily grid of the reconciliation: one row per day of the person's month (xqcQuadra of
+// dmZetQuadra), coloured by holiday and anomaly; it drives the day tabs under it, recomputes
+// days, reloads the planned shifts, runs the range dialogs and takes corrections.
+class TfrZEtQuadra : public TfrQzDBRWGrid
+{
+    Q_OBJECT
+public:
+    explicit TfrZEtQuadra(QWidget *parent = nullptr);
+    ~TfrZEtQuadra() override;
+    QAction *acRicalcola = nullptr;
+    QAction *acLoadDefault = nullptr;
+    QAction *acRicalcolaTutto = nullptr;
+    QAction *acDelTurni = nullptr;
+    QAction *acInsTurni = nullptr;
+    QAction *obCalcOrario = nullptr;
+    QAction *acRicaricaTmb = nullptr;
+    QAction *acDelGiu = nullptr;
+    QLabel *laPerson = nullptr;
+
+    void SetAnaId(int ianaid);
+    int AnaId() const { return m_anaId; }
+    int HolidayScope() const { return m_holidayScope; }
+    void SetPersonCaption(const QString &text);
+
+    void RicalcolaCorrente();
+    void RicalcolaAll();
+    // Walks every day row with the day tabs left alone, back to the row current before.
+    void WalkDays(const std::function<void()> &perRow);
+    static void RicaricaTmbDel(int ianaid, const QDate &rangeStart, const QDate &rangeEnd);
+    void ShowDeleteRangeDialog(int mode);
+
+    void acRicalcolaExecute();
+    void acLoadDefaultExecute();
+    void acRicalcolaTuttoExecute();
+    void acDelTurniExecute() { ShowDeleteRangeDialog(1); }
+    void acDelGiuExecute() { ShowDeleteRangeDialog(2); }
+    void acInsTurniExecute();
+    void obCalcOrarioClick();
+    void grFrameCellClick(const QString &field);
+
+    // Colour and boldness of a cell of the day row (dataset row) in a column.
+    struct CellLook { QColor color; bool bold = false; };
+    CellLook CellStyle(int row, const QString &field) const;
+    // A typed correction "h.mm" (a leading "-" for a negative value) as minutes; false
+    // for any other text.
+    static bool ParseCorrection(const QString &text, int &minutes);
+    // The dialogs the range actions show (tests replace them to answer).
+    std::function<int(QDialog &)> RunDialog;
+
+protected:
+    void DataChange() override;
+
+private:
+    int runDialog(QDialog &d);
+    void correctValue(const QString &field);
+    int m_anaId = 0;
+    int m_holidayScope = 0;
+    bool m_walking = false;
+};
