@@ -188,14 +188,10 @@ int main(int argc, char **argv)
     std::printf("preparation again (whole):    %8.2f ms per staff-month\n", againMs / kStaff);
     std::printf("floor (read + row inserts):   %8.2f ms per staff-month\n", floorMs / kStaff);
     std::printf("floor in one transaction:     %8.2f ms per staff-month (reference)\n", floorTrMs / kStaff);
-    std::printf("ratio no justif. / floor:     %8.2f
-", prepMs / floorMs);
-    std::printf("ratio whole / floor:          %8.2f
-", (prepMs + justMs) / floorMs);
-    std::printf("one transaction (whole):      %8.2f ms per staff-month
-", oneTrMs / kStaff);
-    std::printf("ratio one transaction / floor in one transaction: %8.2f (target <= 3)
-", oneTrMs / floorTrMs);
+    std::printf("ratio no justif. / floor:     %8.2f\n", prepMs / floorMs);
+    std::printf("ratio whole / floor:          %8.2f\n", (prepMs + justMs) / floorMs);
+    std::printf("one transaction (whole):      %8.2f ms per staff-month\n", oneTrMs / kStaff);
+    std::printf("ratio one transaction / floor in one transaction: %8.2f (target <= 3)\n", oneTrMs / floorTrMs);
     db.close();
     return 0;
 }
