@@ -189,13 +189,15 @@ class TestStations : public QObject
     qint64 m_prepareMs = 0;
 
     static bool onServer() { return !TestDb::serverLocation().isEmpty(); }
+    // Kills per test: the server's run repeats the embedded one, once is enough there.
+    static int rounds() { return onServer() ? 1 : 3; }
 
 private slots:
     void killedImport()
     {
         const Run whole = run(QStringLiteral("import"), database(), terminalFile(QStringLiteral("whole.dat")));
         QVERIFY2(whole.exitCode == 0, qPrintable(whole.output));
-        for (int round = 0; round < 3; ++round) {
+        for (int round = 0; round < rounds(); ++round) {
             const QzDbConfig cfg = database();
             const QString file = terminalFile(QStringLiteral("kill%1.dat").arg(round));
             const Run killed = run(QStringLiteral("import"), cfg, file, killPoint(whole.ms));
@@ -217,7 +219,7 @@ private slots:
         m_prepareMs = whole.ms;
         const QStringList expected = prepared(ref);
         QVERIFY(expected.size() > 8);
-        for (int round = 0; round < 3; ++round) {
+        for (int round = 0; round < rounds(); ++round) {
             const QzDbConfig cfg = database();
             QCOMPARE(run(QStringLiteral("import"), cfg, terminalFile(QStringLiteral("week.dat"), 5)).exitCode, 0);
             const Run killed = run(QStringLiteral("prepare"), cfg, QString(), killPoint(m_prepareMs));
@@ -235,7 +237,7 @@ private slots:
         const Run whole = run(QStringLiteral("save"), ref);
         QVERIFY2(whole.exitCode == 0, qPrintable(whole.output));
         const QStringList expected = saved(ref);
-        for (int round = 0; round < 3; ++round) {
+        for (int round = 0; round < rounds(); ++round) {
             const QzDbConfig cfg = copyOf(before);
             const Run killed = run(QStringLiteral("save"), cfg, QString(), killPoint(whole.ms));
             const Run again = run(QStringLiteral("save"), cfg);

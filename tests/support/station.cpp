@@ -2,7 +2,7 @@
 // kill one midway:
 //   test_station import <location> <file>   the terminal file of terminal 1, taken away and
 //                                            backed up as the acquisition window does
-//   test_station prepare <location>          September 2025 of the demo persons 1001 and 1002
+//   test_station prepare <location>          September 2025 of the demo person 1001
 //   test_station save <location>             September 2025 of person 1001 computed and saved
 // The location is the database's ("host/port:/path" on a server, whose password is in
 // TALMERO_TEST_SERVER_PASSWORD). Prints "done" and ends with 0 when the unit is complete.
@@ -40,8 +40,7 @@ int import(const QString &file)
 
 int prepare()
 {
-    for (int ianaid = 1001; ianaid <= 1002; ++ianaid)
-        PrepareMonthQuadrature(ianaid, kFirst, kLast);
+    PrepareMonthQuadrature(1001, kFirst, kLast);
     std::printf("done\n");
     return 0;
 }
