@@ -70,6 +70,9 @@ double QzDateTimeToNumber(const QDateTime &dt)
 
 QDateTime QzNumberToDateTime(double days)
 {
+    // No calendar date lies this far (about 270,000 years) from day zero.
+    if (!std::isfinite(days) || std::fabs(days) > 1e8)
+        return QDateTime();
     const double whole = std::floor(days);
     const qint64 ms = qint64(std::llround((days - whole) * 86400000.0));
     return QDateTime(dayZero().date().addDays(qint64(whole)), QTime(0, 0)).addMSecs(ms);

@@ -62,7 +62,12 @@ class TestEngine : public QObject
     }
 
 private slots:
-    void initTestCase() { TestDb::workDir(); }
+    void initTestCase()
+    {
+        if (!TestDb::serverLocation().isEmpty())
+            QSKIP("il motore incorporato: non su un server");
+        TestDb::workDir();
+    }
 
     // The engine locks the file itself: a second program is refused within seconds with a
     // plain message, also when it keeps its locks in another folder (two writers would

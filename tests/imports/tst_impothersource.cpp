@@ -421,6 +421,8 @@ private slots:
     // A Firebird file named by a Firebird provider, with the login of the description.
     void firebirdSource()
     {
+        if (!TestDb::serverLocation().isEmpty())
+            QSKIP("la fonte Firebird con la sua parola chiave: solo sul motore incorporato");
         const QzDbConfig cfg = TestDb::freshCopy();
         writeUdl(prtDir() + QStringLiteral("SissiConn.udl"),
                  QStringLiteral("Provider=LCPI.IBProvider.3;User ID=SYSDBA;Password=masterkey;Data Source=") + cfg.location);

@@ -1,4 +1,6 @@
 #include <QtTest>
+#include <cmath>
+#include <limits>
 #include "suite/QzError.h"
 #include "suite/QzReportExpr.h"
 
@@ -167,6 +169,10 @@ private slots:
         QCOMPARE(QzDateTimeToNumber(QDateTime(QDate(2024, 1, 1), QTime(12, 0))), 45292.5);
         QCOMPARE(QzNumberToDateTime(45292.5), QDateTime(QDate(2024, 1, 1), QTime(12, 0)));
         QCOMPARE(QzDateTimeToNumber(QDateTime()), 0.0);
+        // beyond any calendar date: no date rather than an undefined conversion
+        QVERIFY(!QzNumberToDateTime(3.3e23).isValid());
+        QVERIFY(!QzNumberToDateTime(std::numeric_limits<double>::infinity()).isValid());
+        QVERIFY(!QzNumberToDateTime(std::nan("")).isValid());
         QCOMPARE(QzExprToText(QDateTime(QDate(2024, 1, 1), QTime(8, 5))), QStringLiteral("01/01/2024 08:05"));
     }
 };

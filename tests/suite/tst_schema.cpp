@@ -168,6 +168,8 @@ private slots:
     }
     void failingScriptKeepsCopy()
     {
+        if (!TestDb::serverLocation().isEmpty())
+            QSKIP("la copia del file accanto al database: solo sul motore incorporato");
         QFETCH(QString, text);
         const QzDbConfig cfg = TestDb::freshCopy();
         QSqlDatabase db = TestDb::open(cfg, QStringLiteral("fail"));

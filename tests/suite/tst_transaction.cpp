@@ -187,6 +187,8 @@ private slots:
     // by a reconnect while it is still open; the next action attaches again.
     void lostAttachmentRollsBackAndReconnects()
     {
+        if (!TestDb::serverLocation().isEmpty())
+            QSKIP("chiude le connessioni del motore incorporato: non su un server");
         const int myId = QzQuery(db, QStringLiteral("SELECT CURRENT_CONNECTION FROM RDB$DATABASE")).scalar().toInt();
         QzDbConfig cfg;
         cfg.location = db.databaseName();

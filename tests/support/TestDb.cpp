@@ -81,7 +81,17 @@ QzDbConfig freshCopy()
     QzDbConfig cfg;
     cfg.location = dst;
     cfg.user = QStringLiteral("SYSDBA");
+    const QString server = serverLocation();
+    if (!server.isEmpty()) {
+        cfg.location = server + QLatin1Char(':') + dst;
+        cfg.password = qEnvironmentVariable("TALMERO_TEST_SERVER_PASSWORD");
+    }
     return cfg;
+}
+
+QString serverLocation()
+{
+    return qEnvironmentVariable("TALMERO_TEST_SERVER");
 }
 
 QSqlDatabase open(const QzDbConfig &cfg, const QString &connectionName)
@@ -90,6 +100,7 @@ QSqlDatabase open(const QzDbConfig &cfg, const QString &connectionName)
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), connectionName);
     db.setDatabaseName(cfg.databasePath());
     db.setHostName(cfg.host());
+    db.setPort(cfg.port());
     db.setUserName(cfg.user);
     db.setPassword(cfg.password);
     db.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=UTF8"));

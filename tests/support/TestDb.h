@@ -17,8 +17,11 @@ QString workDir();
 QString templatePath();
 // Builds a template database at path (replacing a previous file); the error text, empty on success.
 QString buildTemplate(const QString &path);
-// A new copy of the template; its configuration points at it.
+// A new copy of the template; its configuration points at it, through the test server when
+// one is given (TALMERO_TEST_SERVER "host/port", password in TALMERO_TEST_SERVER_PASSWORD).
 QzDbConfig freshCopy();
+// The test server ("127.0.0.1/3135"), empty when the tests run on the embedded engine only.
+QString serverLocation();
 // Opens a connection with that name on the configuration (removing any previous one).
 QSqlDatabase open(const QzDbConfig &cfg, const QString &connectionName);
 void close(const QString &connectionName);
