@@ -23,20 +23,10 @@ class TestElencoTsa : public QObject, TMasterDataFixture
 
     void person(int id, const char *surname, const char *badgeStart, const char *badgeEnd = "NULL")
     {
-        exec(QStringLiteral("INSERT INTO TANA_ANAGRAFICHE (IANAID, SANACOGNOME, SANANOME) VALUES (%1, '%2', 'N%1')")
-                 .arg(id).arg(QLatin1String(surname)));
-        exec(QStringLiteral("INSERT INTO TANACAG (IANACAGID, IANAID, ICAGID) VALUES (%1, %1, 3)").arg(id));
-        exec(QStringLiteral("INSERT INTO TANAPER_PERSONALE (IANAPERID, IANACAGID, IDWGID, ISTABTALMEROID, IDCTID) "
-                            "VALUES (%1, %1, 7, 1, 2)").arg(id));
-        badge(id * 10, id, badgeStart, badgeEnd);
+        staffWithBadge(id, surname, badgeStart, badgeEnd);
         exec(QStringLiteral("EXECUTE PROCEDURE PZET_FILLQUADRA(DATE '2024-03-31', DATE '2024-03-01', %1)").arg(id));
     }
-    void badge(int id, int ianaid, const char *start, const char *end = "NULL")
-    {
-        exec(QStringLiteral("INSERT INTO TBDG_BADGE (IBDGID, SBDGCOD) VALUES (%1, 'B%1')").arg(id));
-        exec(QStringLiteral("INSERT INTO TANABDG (IANABDGID, IANAID, IBDGID, DSTART, DEND) VALUES (%1, %2, %1, %3, %4)")
-                 .arg(id).arg(ianaid).arg(QLatin1String(start), QLatin1String(end)));
-    }
+    void badge(int id, int ianaid, const char *start, const char *end = "NULL") { giveBadge(id, ianaid, start, end); }
     void giu(int id, int ianaid, int day, int itsaid, const char *from, const char *to, int duration,
              const char *extra = "", const char *extraValues = "")
     {

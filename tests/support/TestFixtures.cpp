@@ -82,3 +82,21 @@ void InsertFlexibility(const QSqlDatabase &db, int id, bool live, const QList<QL
                                      "VALUES (%1, %2, %3, %4, %5)")
                           .arg(++band).arg(id).arg(b.at(0)).arg(b.at(1)).arg(b.at(2)));
 }
+
+void TMasterDataFixture::staffWithBadge(int id, const char *surname, const char *badgeStart,
+                                        const char *badgeEnd) const
+{
+    exec(QStringLiteral("INSERT INTO TANA_ANAGRAFICHE (IANAID, SANACOGNOME, SANANOME) VALUES (%1, '%2', 'N%1')")
+             .arg(id).arg(QLatin1String(surname)));
+    exec(QStringLiteral("INSERT INTO TANACAG (IANACAGID, IANAID, ICAGID) VALUES (%1, %1, 3)").arg(id));
+    exec(QStringLiteral("INSERT INTO TANAPER_PERSONALE (IANAPERID, IANACAGID, IDWGID, ISTABTALMEROID, IDCTID) "
+                        "VALUES (%1, %1, 7, 1, 2)").arg(id));
+    giveBadge(id * 10, id, badgeStart, badgeEnd);
+}
+
+void TMasterDataFixture::giveBadge(int id, int ianaid, const char *start, const char *end) const
+{
+    exec(QStringLiteral("INSERT INTO TBDG_BADGE (IBDGID, SBDGCOD) VALUES (%1, 'B%1')").arg(id));
+    exec(QStringLiteral("INSERT INTO TANABDG (IANABDGID, IANAID, IBDGID, DSTART, DEND) VALUES (%1, %2, %1, %3, %4)")
+             .arg(id).arg(ianaid).arg(QLatin1String(start), QLatin1String(end)));
+}

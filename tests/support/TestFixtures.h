@@ -24,6 +24,11 @@ protected:
     QSqlDatabase db() const;
     void exec(const QString &sql) const;
     int count(const QString &sql) const;
+    // A followed staff member of institution 7 (category 3, state 1) with badge id*10 from
+    // badgeStart to badgeEnd (SQL date literals or NULL).
+    void staffWithBadge(int id, const char *surname, const char *badgeStart, const char *badgeEnd = "NULL") const;
+    // Badge "B<id>" given to the staff member over the range.
+    void giveBadge(int id, int ianaid, const char *start, const char *end = "NULL") const;
 
     // The connection module on a fresh copy; false, with the reason, when it cannot open.
     bool openConnection(QString *error);
