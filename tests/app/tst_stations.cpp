@@ -61,6 +61,9 @@ class TestStations : public QObject
             QSqlDatabase db = TestDb::open(cfg, QStringLiteral("setup"));
             QzSchema::LoadDemoData(db);
             auto exec = [&](const QString &sql) { QzExecSql(db, sql); };
+            // the school year of the demo clock-ins, set once here: two stations writing the same
+            // setting at once would conflict on its row
+            exec(QStringLiteral("UPDATE TYPRV_PARAMVALORI SET SYPRVVALUE = '2025' WHERE SYPRVNAME = 'QZUP_AnsId'"));
             exec(QStringLiteral("INSERT INTO TTSA_TIPOSERASS (ITSAID, ITSACOD, ITGSID, IPREASSID) VALUES (5, 1, 1, 1)"));
             exec(QStringLiteral("INSERT INTO TTUR_TURNI (ITURID, STURCOD, IOREMININ, IOREMINOUT, ITURDURATA, ITSAID) "
                                 "VALUES (8, 'G', 480, 840, 360, 5)"));

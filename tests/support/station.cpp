@@ -47,7 +47,9 @@ int prepare()
 
 int save()
 {
-    xgvmGlobalVar()->SetValue(QStringLiteral("QZUP_AnsId"), QStringLiteral("2025"));
+    // the database comes with the school year of September 2025 already chosen
+    if (GetQzuParamValue(QStringLiteral("QZUP_AnsId")).toString() != QLatin1String("2025"))
+        return 6;
     TdmZetQuadra dm;
     dm.DataModuleCreate();
     QzQueryCollection &days = *dm.xqcQuadra;
