@@ -51,6 +51,16 @@ class TestEngine : public QObject
         }
         return env;
     }
+    // Whether process pid has the file open (Linux: its descriptors under /proc).
+    static bool hasFileOpen(qint64 pid, const QString &path)
+    {
+        const QString target = QFileInfo(path).canonicalFilePath();
+        const QDir fds(QStringLiteral("/proc/%1/fd").arg(pid));
+        for (const QFileInfo &fd : fds.entryInfoList(QDir::Files | QDir::System | QDir::NoDotAndDotDot))
+            if (fd.symLinkTarget() == target)
+                return true;
+        return false;
+    }
     bool opens(const QzDbConfig &cfg, QString *error = nullptr)
     {
         TdmQzConnection conn(nullptr, QStringLiteral("probe"));
@@ -180,22 +190,22 @@ private slots:
         program.setProcessEnvironment(env);
         program.start(QStringLiteral(TALMERO_PROGRAM), {});
         QVERIFY(program.waitForStarted());
-        // attached once another opener is refused
+        // Wait until the program has the file open without opening it ourselves: a probe that
+        // holds the file at the moment the program attaches would have the program refused.
         QElapsedTimer t;
         t.start();
-        bool held = false;
-        while (!held && t.elapsed() < 60000 && program.state() == QProcess::Running) {
-            QString error;
-            if (opens(cfg, &error)) {
-                QTest::qWait(200);
-                continue;
-            }
-            held = error.startsWith(QStringLiteral("Il database è già aperto"));
+        bool attached = false;
+        while (!attached && t.elapsed() < 120000 && program.state() == QProcess::Running) {
+            attached = hasFileOpen(program.processId(), cfg.databasePath());
+            if (!attached)
+                QTest::qWait(100);
         }
-        QVERIFY2(held, program.readAllStandardError().constData());
+        QVERIFY2(attached, program.readAllStandardError().constData());
         QTest::qWait(500);
-        QCOMPARE(terminate(program, 10000), 128 + SIGTERM);
         QString error;
+        QVERIFY(!opens(cfg, &error));
+        QVERIFY2(error.startsWith(QStringLiteral("Il database è già aperto")), qPrintable(error));
+        QCOMPARE(terminate(program, 10000), 128 + SIGTERM);
         QVERIFY2(opens(cfg, &error), qPrintable(error));
     }
 };
