@@ -112,6 +112,8 @@ QzRptBand readBand(const QDomElement &e, const QzRptFont &inherited, bool topLev
     b.expr = e.attribute(b.kind == QzRptBand::Repeat ? QStringLiteral("count") : QStringLiteral("expr")).trimmed();
     if ((b.kind == QzRptBand::Repeat || b.kind == QzRptBand::GroupHeader || b.kind == QzRptBand::GroupFooter) && b.expr.isEmpty())
         fail(e, QStringLiteral("<%1> senza %2").arg(e.tagName(), b.kind == QzRptBand::Repeat ? QStringLiteral("count") : QStringLiteral("expr")));
+    if (b.kind == QzRptBand::Data)
+        b.filter = e.attribute(QStringLiteral("filter")).trimmed();
     b.newPage = flag(e, "newPage");
     b.reprint = flag(e, "reprint");
     b.stretch = flag(e, "stretch");
