@@ -332,8 +332,11 @@ void TQzReportEngine::printData(const QzRptBand &band)
         }
         rows = kept;
     }
-    if (rows.isEmpty())
+    if (rows.isEmpty()) {
+        if (const QzRptBand *empty = band.child(QzRptBand::Empty))
+            place(*empty);
         return;
+    }
     const QzRptBand *header = band.child(QzRptBand::Header);
     if (header) {
         place(*header);

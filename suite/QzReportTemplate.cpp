@@ -89,7 +89,8 @@ const QHash<QString, QzRptBand::Kind> &bandKinds()
         {QStringLiteral("data"), QzRptBand::Data},             {QStringLiteral("header"), QzRptBand::Header},
         {QStringLiteral("groupHeader"), QzRptBand::GroupHeader}, {QStringLiteral("groupFooter"), QzRptBand::GroupFooter},
         {QStringLiteral("repeat"), QzRptBand::Repeat},         {QStringLiteral("footer"), QzRptBand::Footer},
-        {QStringLiteral("summary"), QzRptBand::Summary},       {QStringLiteral("pageFooter"), QzRptBand::PageFooter}};
+        {QStringLiteral("summary"), QzRptBand::Summary},       {QStringLiteral("pageFooter"), QzRptBand::PageFooter},
+        {QStringLiteral("empty"), QzRptBand::Empty}};
     return k;
 }
 

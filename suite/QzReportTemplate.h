@@ -21,6 +21,7 @@
 //     <repeat count="iCount" height="5"> ... </repeat>      count times after each row; [Line#]
 //                                                            is 1, 2, ...
 //     <footer height="6"> ... </footer>                      after the last row
+//     <empty height="6"> ... </empty>                        instead of the rows when none is printed
 //   </data>
 //   Any band with stretch="1" grows to the height its wrapping texts (wrap="1") need.
 //   <summary height="8"> cells </summary>
@@ -52,7 +53,7 @@ struct QzRptCell
 
 struct QzRptBand
 {
-    enum Kind { PageHeader, Title, Data, Header, GroupHeader, GroupFooter, Repeat, Footer, Summary, PageFooter };
+    enum Kind { PageHeader, Title, Data, Header, GroupHeader, GroupFooter, Repeat, Footer, Summary, PageFooter, Empty };
     Kind kind = Data;
     QString name;         // the dataset for a data band, else the element's name or kind
     double height = 0;

@@ -207,17 +207,17 @@ private slots:
         row(8027, "rawday", {"Timbrature acquisite del giorno", "08.05", "14.05"});
         row(8032, "day", {"Timbrature quadrate del giorno", "08.00", "14.05"});
         row(8033, "day", {"Presenti e assenti del giorno", "Timbrature quadrate", "Rossi Maria", "08.00", "14.05",
-                          "Presenti: 1", "!Assenti:"});
+                          "Presenti: 1", "Assenti: nessuno"});
         // on holiday the 16th: no clock-in, listed with the day's justification
-        row(8033, "day", {"Rossi Maria", "FERIE", "Assenti: 1", "!Presenti:"}, QDate(2025, 9, 16), " on holiday");
+        row(8033, "day", {"Presenti: nessuno", "Rossi Maria", "FERIE", "Assenti: 1"}, QDate(2025, 9, 16), " on holiday");
         // 08.05 on the 07.30 shift: past the 15 minutes of its flexibility
         row(8034, "rawday", {"Ritardi oltre la flessibilità del giorno", "Rossi Maria", "07.30", "F10", "08.05", "00.35",
                              "Dipendenti in ritardo: 1"});
-        row(8034, "rawday", {"!Rossi Maria"}, QDate(2025, 9, 16), " without clock-ins");
+        row(8034, "rawday", {"!Rossi Maria", "Nessun dipendente in ritardo oltre la flessibilità"}, QDate(2025, 9, 16), " without clock-ins");
         row(8021, "absent", {"Assenti del giorno", "Rossi Maria"});
         row(8025, "absent", {"Assenti senza giustificativo del giorno", "01/10/2025", "Rossi Maria",
                              "Assenti senza giustificativo: 1"}, QDate(2025, 10, 1));
-        row(8025, "absent", {"!Rossi Maria"}, QDate(2025, 9, 16), " on holiday");
+        row(8025, "absent", {"!Rossi Maria", "Nessun assente senza giustificativo"}, QDate(2025, 9, 16), " on holiday");
         row(8022, "shift", {"Turni e timbrature del giorno", "Rossi Maria"});
         row(8043, "range", {"Ritardi nel periodo", "01/09/2025", "30/09/2025", "Rossi Maria"});
         row(8057, "range", {"flessibilità nel periodo", "Rossi Maria", "15/09/2025"});
