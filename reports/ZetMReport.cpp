@@ -191,6 +191,8 @@ void TdmZETRpt::wireMasters()
     qquElencoAna->BeforeOpen = [=](QzQueryCollection &q) { year(q, QStringLiteral("iAnsId")); institution(q); };
     qquElencoTsa->BeforeOpen = qquElencoAna->BeforeOpen;
     qquTsaTot->BeforeOpen = [=](QzQueryCollection &q) { year(q, QStringLiteral("IANSID")); };
+    // the complete badge list printed on its own: the working institution's staff
+    qquEleBdgcompleto->BeforeOpen = institution;
 
     // every scroll of a query, opening included, runs its master handler when it has one
     for (QzQueryCollection *q : m_queries)

@@ -321,9 +321,22 @@ void TQzReportEngine::printData(const QzRptBand &band)
     if (!ds)
         throw QzError(QStringLiteral("Dataset di stampa \"%1\" non trovato").arg(band.dataSet));
     ds->Open();
-    const QList<int> rows = ds->PrintRows();
-    if (rows.isEmpty())
+    QList<int> rows = ds->PrintRows();
+    // the filter may read the row's details: each row is visited once before printing
+    if (!band.filter.isEmpty()) {
+        QList<int> kept;
+        for (int row : rows) {
+            ds->GoTo(row);
+            if (QzExprToBool(QzReportCalc(band.filter, this)))
+                kept << row;
+        }
+        rows = kept;
+    }
+    if (rows.isEmpty()) {
+        if (const QzRptBand *empty = band.child(QzRptBand::Empty))
+            place(*empty);
         return;
+    }
     const QzRptBand *header = band.child(QzRptBand::Header);
     if (header) {
         place(*header);

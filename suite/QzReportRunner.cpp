@@ -74,7 +74,8 @@ TfmQzRptList::TfmQzRptList(const QList<QzReportInfo> &reports, QWidget *parent) 
             break;
         }
     updateButtons();
-    resize(560, 520);
+    // the whole list at 1280x800 without scrolling
+    resize(560, 620);
 }
 
 int TfmQzRptList::SelectedId() const

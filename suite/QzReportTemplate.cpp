@@ -89,7 +89,8 @@ const QHash<QString, QzRptBand::Kind> &bandKinds()
         {QStringLiteral("data"), QzRptBand::Data},             {QStringLiteral("header"), QzRptBand::Header},
         {QStringLiteral("groupHeader"), QzRptBand::GroupHeader}, {QStringLiteral("groupFooter"), QzRptBand::GroupFooter},
         {QStringLiteral("repeat"), QzRptBand::Repeat},         {QStringLiteral("footer"), QzRptBand::Footer},
-        {QStringLiteral("summary"), QzRptBand::Summary},       {QStringLiteral("pageFooter"), QzRptBand::PageFooter}};
+        {QStringLiteral("summary"), QzRptBand::Summary},       {QStringLiteral("pageFooter"), QzRptBand::PageFooter},
+        {QStringLiteral("empty"), QzRptBand::Empty}};
     return k;
 }
 
@@ -112,6 +113,8 @@ QzRptBand readBand(const QDomElement &e, const QzRptFont &inherited, bool topLev
     b.expr = e.attribute(b.kind == QzRptBand::Repeat ? QStringLiteral("count") : QStringLiteral("expr")).trimmed();
     if ((b.kind == QzRptBand::Repeat || b.kind == QzRptBand::GroupHeader || b.kind == QzRptBand::GroupFooter) && b.expr.isEmpty())
         fail(e, QStringLiteral("<%1> senza %2").arg(e.tagName(), b.kind == QzRptBand::Repeat ? QStringLiteral("count") : QStringLiteral("expr")));
+    if (b.kind == QzRptBand::Data)
+        b.filter = e.attribute(QStringLiteral("filter")).trimmed();
     b.newPage = flag(e, "newPage");
     b.reprint = flag(e, "reprint");
     b.stretch = flag(e, "stretch");

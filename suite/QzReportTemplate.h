@@ -12,6 +12,7 @@
 //   <pageHeader height="12"> cells </pageHeader>
 //   <title height="10"> cells </title>
 //   <data dataset="frdX" height="5" newPage="0|1"> cells      one row of the dataset
+//         filter="expr"                                      only the rows where it is true
 //     <header height="6" reprint="0|1"> cells </header>      before the first row (again on
 //                                                            each new page with reprint="1")
 //     <groupHeader expr="frdX.FIELD" height="6"> ... </groupHeader>   when the value changes
@@ -20,6 +21,7 @@
 //     <repeat count="iCount" height="5"> ... </repeat>      count times after each row; [Line#]
 //                                                            is 1, 2, ...
 //     <footer height="6"> ... </footer>                      after the last row
+//     <empty height="6"> ... </empty>                        instead of the rows when none is printed
 //   </data>
 //   Any band with stretch="1" grows to the height its wrapping texts (wrap="1") need.
 //   <summary height="8"> cells </summary>
@@ -51,12 +53,13 @@ struct QzRptCell
 
 struct QzRptBand
 {
-    enum Kind { PageHeader, Title, Data, Header, GroupHeader, GroupFooter, Repeat, Footer, Summary, PageFooter };
+    enum Kind { PageHeader, Title, Data, Header, GroupHeader, GroupFooter, Repeat, Footer, Summary, PageFooter, Empty };
     Kind kind = Data;
     QString name;         // the dataset for a data band, else the element's name or kind
     double height = 0;
     QString dataSet;      // data bands
     QString expr;         // group bands: the value; repeat bands: the count
+    QString filter;       // data bands: rows are printed only where it is true (all when empty)
     bool newPage = false; // data bands: each row after the first starts a page
     bool reprint = false; // headers: again at the top of each new page
     bool stretch = false; // grows to the height of its wrapped texts

@@ -17,6 +17,7 @@
 #include "suite/QzDBDateEdit.h"
 #include "suite/QzError.h"
 #include "suite/QzGlobalValues.h"
+#include "suite/QzMessageDlg.h"
 #include "suite/QzRadioGroup.h"
 #include "suite/QzReportEngine.h"
 #include "suite/QzReportList.h"
@@ -80,6 +81,9 @@ class TestReportList : public QObject
         };
         if (needsForm)
             QTimer::singleShot(0, drive);
+        // a message shown during the run fails the report instead of waiting for an answer
+        QzScriptedPrompter prompter;
+        QzPrompterScope scope(&prompter);
         QzReportPages pages;
         try {
             if (!m_runner->Run(*info, pages)) {
@@ -92,6 +96,8 @@ class TestReportList : public QObject
         }
         if (!shown && needsForm)
             *error = QStringLiteral("no select form");
+        if (!prompter.prompts.isEmpty())
+            *error = prompter.texts().join(QLatin1Char('\n'));
         const QString pdf = QDir::temp().filePath(QStringLiteral("tst_reportlist_%1.pdf").arg(id));
         if (!pages.ExportPdf(pdf, error))
             return QString();
@@ -134,6 +140,9 @@ private slots:
         exec(QStringLiteral("INSERT INTO TTCM_TOTCOMPLESS (ITCMID, IANAID, IANSID, IVQTID, ITCMTOT, ITCMMODMAN) "
                             "VALUES (1, 1001, 2025, 2, 1000, 30)"));
         exec(QStringLiteral("INSERT INTO TFEZ_FERIETALMERO (IFEZID, IANAID, IANSID, FFEZVAL) VALUES (1, 1001, 2025, 32)"));
+        // the days the absence reports prepare get ids after the fixture's own
+        for (const char *seq : {"GK_TQUG_QUADGIORN", "GK_TTMBIUQ", "GK_TGIU_GIUSTIFIC"})
+            exec(QStringLiteral("ALTER SEQUENCE %1 RESTART WITH 100").arg(QLatin1String(seq)));
 
         m_att = new TdmZETAtt;
         auto *tab = new TdmZetTab(qApp);   // the types list prints the tables module's datasets
@@ -179,9 +188,12 @@ private slots:
     {
         QTest::addColumn<int>("id");
         QTest::addColumn<QString>("kind");
-        QTest::addColumn<QStringList>("expected");
+        QTest::addColumn<QStringList>("expected");   // "!text": must not be printed
+        QTest::addColumn<QDate>("day");                // the form's day when not the kind's own
         const QStringList head{QStringLiteral("Pagina 1 di")};
-        auto row = [&](int id, const char *kind, QStringList values) { QTest::newRow(qPrintable(QString::number(id))) << id << kind << (head + values); };
+        auto row = [&](int id, const char *kind, QStringList values, const QDate &day = QDate(), const char *tag = "") {
+            QTest::newRow(qPrintable(QString::number(id) + QLatin1String(tag))) << id << kind << (head + values) << day;
+        };
         row(8001, "year", {"Scheda del personale", "Rossi Maria", "2025/2026", "16.40", "Elenco completo dei badge"});
         row(8002, "none", {"Elenco del personale", "Rossi Maria", "RSSMRA75D52H501X"});
         row(8031, "month", {"Cartellino mensile", "settembre 2025", "Rossi Maria", "lun 15/09", "06.05", "10.00"});
@@ -194,7 +206,18 @@ private slots:
         row(8023, "day", {"Giustificativi del giorno", "Rossi Maria"});
         row(8027, "rawday", {"Timbrature acquisite del giorno", "08.05", "14.05"});
         row(8032, "day", {"Timbrature quadrate del giorno", "08.00", "14.05"});
+        row(8033, "day", {"Presenti e assenti del giorno", "Timbrature quadrate", "Rossi Maria", "08.00", "14.05",
+                          "Presenti: 1", "Assenti: nessuno"});
+        // on holiday the 16th: no clock-in, listed with the day's justification
+        row(8033, "day", {"Presenti: nessuno", "Rossi Maria", "FERIE", "Assenti: 1"}, QDate(2025, 9, 16), " on holiday");
+        // 08.05 on the 07.30 shift: past the 15 minutes of its flexibility
+        row(8034, "rawday", {"Ritardi oltre la flessibilità del giorno", "Rossi Maria", "07.30", "F10", "08.05", "00.35",
+                             "Dipendenti in ritardo: 1"});
+        row(8034, "rawday", {"!Rossi Maria", "Nessun dipendente in ritardo oltre la flessibilità"}, QDate(2025, 9, 16), " without clock-ins");
         row(8021, "absent", {"Assenti del giorno", "Rossi Maria"});
+        row(8025, "absent", {"Assenti senza giustificativo del giorno", "01/10/2025", "Rossi Maria",
+                             "Assenti senza giustificativo: 1"}, QDate(2025, 10, 1));
+        row(8025, "absent", {"!Rossi Maria", "Nessun assente senza giustificativo"}, QDate(2025, 9, 16), " on holiday");
         row(8022, "shift", {"Turni e timbrature del giorno", "Rossi Maria"});
         row(8043, "range", {"Ritardi nel periodo", "01/09/2025", "30/09/2025", "Rossi Maria"});
         row(8057, "range", {"flessibilità nel periodo", "Rossi Maria", "15/09/2025"});
@@ -203,6 +226,8 @@ private slots:
         row(8010, "none", {"Elenco orari"});
         row(8011, "none", {"Elenco flessibilità"});
         row(8012, "none", {"Elenco badge per codice", "Rossi"});
+        row(8013, "none", {"Elenco completo dei badge", "101", "Rossi Maria", "RSSMRA75D52H501X", "01/09/2025",
+                           "Righe elencate:"});
         row(8014, "none", {"Tracciati dei terminali"});
         row(8100, "none", {"Tipologie di servizio e assenza", "FERIE"});
     }
@@ -211,7 +236,9 @@ private slots:
         QFETCH(int, id);
         QFETCH(QString, kind);
         QFETCH(QStringList, expected);
-        const QDate day(2025, 9, 15);
+        QFETCH(QDate, day);
+        if (!day.isValid())
+            day = kind == QLatin1String("absent") || kind == QLatin1String("shift") ? QDate(2025, 9, 16) : QDate(2025, 9, 15);
         auto setUp = [&](TfmQzMultiSelect &f) {
             if (kind == QLatin1String("month"))
                 month(f, day);
@@ -236,7 +263,7 @@ private slots:
                 }
             if (kind == QLatin1String("absent") || kind == QLatin1String("shift"))
                 if (auto *a = qobject_cast<TfmZetRptAnaFiltroDate *>(&f))
-                    a->rxdFine->SetDate(QDate(2025, 9, 16));
+                    a->rxdFine->SetDate(day);
             if (kind == QLatin1String("tsa"))
                 if (auto *t = qobject_cast<TfmZetSelAnaTsa *>(&f)) {
                     t->edFrom->SetDate(QDate(2025, 9, 1));
@@ -245,13 +272,17 @@ private slots:
             chooseRossi(f);
         };
         QString error;
-        const QStringList noForm{"8010", "8011", "8100"};
+        const QStringList noForm{"8010", "8011", "8013", "8100"};
         QString text = run(id, !noForm.contains(QString::number(id)), setUp, &error);
         // the PDF's text has the ligatures of the font
         text.replace(QChar(0xFB01), QLatin1String("fi")).replace(QChar(0xFB02), QLatin1String("fl"));
         QVERIFY2(error.isEmpty(), qPrintable(error));
-        for (const QString &v : expected)
-            QVERIFY2(text.contains(v), qPrintable(QStringLiteral("%1 missing in:\n%2").arg(v, text)));
+        for (const QString &v : expected) {
+            if (v.startsWith(QLatin1Char('!')))
+                QVERIFY2(!text.contains(v.mid(1)), qPrintable(QStringLiteral("%1 printed in:\n%2").arg(v.mid(1), text)));
+            else
+                QVERIFY2(text.contains(v), qPrintable(QStringLiteral("%1 missing in:\n%2").arg(v, text)));
+        }
         // only Rossi was chosen (the staff sheet ends with the badges of everyone)
         if (kind != QLatin1String("none") && kind != QLatin1String("year"))
             QVERIFY2(!text.contains(QStringLiteral("Bianchi")), qPrintable(text));

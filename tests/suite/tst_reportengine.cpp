@@ -209,6 +209,33 @@ private slots:
         QCOMPARE(pages.AllTexts(), QStringList{"T"});
     }
 
+    // A filtered data band prints only its rows where the filter holds; the filter may read
+    // the details the row's scroll opened; the footer counts the rows printed; without rows
+    // the band's empty text stands in their place.
+    void filteredRows_data()
+    {
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QStringList>("texts");
+        QTest::newRow("even days") << "frdDays.IGIOID mod 2 = 0" << QStringList{"Giorni", "R2", "R4", "R6", "Righe 3", "T"};
+        QTest::newRow("by a detail") << "frdMinutes.IOREMINID >= 300" << QStringList{"Giorni", "R5", "R6", "R7", "Righe 3", "T"};
+        QTest::newRow("none") << "frdDays.IGIOID > 7" << QStringList{"Nessun giorno", "T"};
+    }
+    void filteredRows()
+    {
+        QFETCH(QString, filter);
+        QFETCH(QStringList, texts);
+        const QString xml = QStringLiteral(R"X(<report page="A4">
+  <data dataset="frdDays" height="6" filter="%1">
+    <header height="6"><text x="0" y="0" w="50" h="6">Giorni</text></header>
+    <text x="0" y="0" w="50" h="6">R[frdDays.IGIOID]</text>
+    <footer height="6"><text x="0" y="0" w="50" h="6">Righe [Line#]</text></footer>
+    <empty height="6"><text x="0" y="0" w="50" h="6">Nessun giorno</text></empty>
+  </data>
+  <summary height="5"><text x="0" y="0" w="9" h="5">T</text></summary>
+</report>)X").arg(filter.toHtmlEscaped());
+        QCOMPARE(run(xml).AllTexts(), texts);
+    }
+
     // A stretching band grows to its wrapped text and pushes the next rows down.
     void stretchingBand()
     {
