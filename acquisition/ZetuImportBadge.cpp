@@ -11,12 +11,6 @@
 
 namespace
 {
-// The badge code of a record as a whole number; ok false when it is not one.
-int badgeNumber(const QString &line, bool *ok)
-{
-    return TZetImportBadge::Field(line, 6).toInt(ok);
-}
-
 // A badge matches a code by its number, or, when it has none (badges of the staff pages),
 // by its text code, which is kept without leading zeros.
 const QString BadgeMatch = QStringLiteral(
@@ -25,7 +19,7 @@ const QString BadgeMatch = QStringLiteral(
 void bindBadge(QzQuery &q, const QString &line, int whenNotNumber)
 {
     bool ok = false;
-    const int n = badgeNumber(line, &ok);
+    const int n = TZetImportBadge::BadgeNumber(line, &ok);
     q.bind(QStringLiteral("IBDGOCD"), ok ? n : whenNotNumber);
     q.bind(QStringLiteral("SBDGCOD"), ok ? QVariant(QString::number(n)) : QVariant(QMetaType(QMetaType::QString)));
 }
@@ -54,6 +48,22 @@ void TZetImportBadge::write(const QString &text)
         OnLine(text);
 }
 
+QStringList TZetImportBadge::BadgeLines(const QByteArray &data)
+{
+    // Lists written on office computers are in the Windows code page; UTF-8 is read as such.
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    QString text = utf8(data);
+    if (utf8.hasError())
+        text = TZetAcqTmbImport::DecodeWindows1252(data);
+    QStringList lines = text.split(QLatin1Char('\n'));
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    for (QString &line : lines)
+        if (line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
+    return lines;
+}
+
 bool TZetImportBadge::IsBadgeLineValid(const QString &line)
 {
     return line.split(QLatin1Char('\t'), Qt::SkipEmptyParts).size() == 6;
@@ -76,6 +86,11 @@ bool TZetImportBadge::IsUpperAlnumText(const QString &text)
 bool TZetImportBadge::IsUsableFiscalCode(const QString &code)
 {
     return !code.isEmpty() && code.size() >= 16 && IsUpperAlnumText(code) && ControlCodiceFiscale(code);
+}
+
+int TZetImportBadge::BadgeNumber(const QString &line, bool *ok)
+{
+    return Field(line, 6).toInt(ok);
 }
 
 QString TZetImportBadge::PaddedNumber(const QString &field)
@@ -151,7 +166,7 @@ int TZetImportBadge::FindBadgeHolder(const QString &line) const
 int TZetImportBadge::InsertBadge(const QString &line)
 {
     bool ok = false;
-    const int n = badgeNumber(line, &ok);
+    const int n = BadgeNumber(line, &ok);
     if (!ok)
         throw QzError(QStringLiteral("il codice badge \"%1\" non e' un numero intero").arg(Field(line, 6)));
     // The text code is the one the clock-in check reads.
@@ -270,19 +285,10 @@ void TZetImportBadge::ImportBadgeFile(const QString &fileName)
     if (f.error() != QFileDevice::NoError)
         throw QzError(QStringLiteral("Impossibile leggere il file %1: %2").arg(fileName, f.errorString()));
     f.close();
-    // Lists written on office computers are in the Windows code page; UTF-8 is read as such.
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    QString text = utf8(data);
-    if (utf8.hasError())
-        text = TZetAcqTmbImport::DecodeWindows1252(data);
-    QStringList lines = text.split(QLatin1Char('\n'));
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
+    const QStringList lines = BadgeLines(data);
     int read = 0;
     int inserted = 0;
-    for (QString line : lines) {
-        if (line.endsWith(QLatin1Char('\r')))
-            line.chop(1);
+    for (const QString &line : lines) {
         ++read;
         if (!IsBadgeLineValid(line))
             write(QStringLiteral("Riga ") + line + QStringLiteral(" non corretta"));
