@@ -16,11 +16,12 @@ namespace
 const QString BadgeMatch = QStringLiteral(
     "(BDG.IBDGCOD = :IBDGOCD OR (BDG.IBDGCOD IS NULL AND BDG.SBDGCOD = :SBDGCOD))");
 
-void bindBadge(QzQuery &q, const QString &line, int whenNotNumber)
+// A code that is not a number matches no badge: not even one numbered 0 or -1.
+void bindBadge(QzQuery &q, const QString &line)
 {
     bool ok = false;
     const int n = TZetImportBadge::BadgeNumber(line, &ok);
-    q.bind(QStringLiteral("IBDGOCD"), ok ? n : whenNotNumber);
+    q.bind(QStringLiteral("IBDGOCD"), ok ? QVariant(n) : QVariant(QMetaType(QMetaType::Int)));
     q.bind(QStringLiteral("SBDGCOD"), ok ? QVariant(QString::number(n)) : QVariant(QMetaType(QMetaType::QString)));
 }
 
@@ -129,7 +130,7 @@ int TZetImportBadge::StaffHasBadgeCode(const QString &line) const
     q.bind(QStringLiteral("COGNOME"), Field(line, 4));
     q.bind(QStringLiteral("NOME"), Field(line, 3));
     q.bind(QStringLiteral("MATRICOLA"), PaddedNumber(Field(line, 2)));
-    bindBadge(q, line, 0);
+    bindBadge(q, line);
     if (useCf)
         q.bind(QStringLiteral("FISCALE"), cf);
     return firstInt(q);
@@ -149,7 +150,7 @@ int TZetImportBadge::FindBadgeByCode(const QString &line) const
 {
     QzQuery q(m_db, QStringLiteral("SELECT FIRST 1 BDG.IBDGID FROM TBDG_BADGE BDG WHERE BDG.DDELETE IS NULL AND ")
                         + BadgeMatch + QStringLiteral(" ORDER BY BDG.IBDGID"));
-    bindBadge(q, line, -1);
+    bindBadge(q, line);
     return firstInt(q);
 }
 
@@ -159,7 +160,7 @@ int TZetImportBadge::FindBadgeHolder(const QString &line) const
                                    "INNER JOIN TBDG_BADGE BDG ON BDG.IBDGID = ANABDG.IBDGID "
                                    "WHERE ANABDG.DEND IS NULL AND ANABDG.DDELETE IS NULL AND BDG.DDELETE IS NULL AND ")
                         + BadgeMatch);
-    bindBadge(q, line, -1);
+    bindBadge(q, line);
     return firstInt(q);
 }
 
