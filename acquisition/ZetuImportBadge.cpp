@@ -11,22 +11,17 @@
 
 namespace
 {
-// The badge code of a record as a whole number; ok false when it is not one.
-int badgeNumber(const QString &line, bool *ok)
-{
-    return TZetImportBadge::Field(line, 6).toInt(ok);
-}
-
 // A badge matches a code by its number, or, when it has none (badges of the staff pages),
 // by its text code, which is kept without leading zeros.
 const QString BadgeMatch = QStringLiteral(
     "(BDG.IBDGCOD = :IBDGOCD OR (BDG.IBDGCOD IS NULL AND BDG.SBDGCOD = :SBDGCOD))");
 
-void bindBadge(QzQuery &q, const QString &line, int whenNotNumber)
+// A code that is not a number matches no badge: not even one numbered 0 or -1.
+void bindBadge(QzQuery &q, const QString &line)
 {
     bool ok = false;
-    const int n = badgeNumber(line, &ok);
-    q.bind(QStringLiteral("IBDGOCD"), ok ? n : whenNotNumber);
+    const int n = TZetImportBadge::BadgeNumber(line, &ok);
+    q.bind(QStringLiteral("IBDGOCD"), ok ? QVariant(n) : QVariant(QMetaType(QMetaType::Int)));
     q.bind(QStringLiteral("SBDGCOD"), ok ? QVariant(QString::number(n)) : QVariant(QMetaType(QMetaType::QString)));
 }
 
@@ -54,6 +49,22 @@ void TZetImportBadge::write(const QString &text)
         OnLine(text);
 }
 
+QStringList TZetImportBadge::BadgeLines(const QByteArray &data)
+{
+    // Lists written on office computers are in the Windows code page; UTF-8 is read as such.
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    QString text = utf8(data);
+    if (utf8.hasError())
+        text = TZetAcqTmbImport::DecodeWindows1252(data);
+    QStringList lines = text.split(QLatin1Char('\n'));
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    for (QString &line : lines)
+        if (line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
+    return lines;
+}
+
 bool TZetImportBadge::IsBadgeLineValid(const QString &line)
 {
     return line.split(QLatin1Char('\t'), Qt::SkipEmptyParts).size() == 6;
@@ -76,6 +87,11 @@ bool TZetImportBadge::IsUpperAlnumText(const QString &text)
 bool TZetImportBadge::IsUsableFiscalCode(const QString &code)
 {
     return !code.isEmpty() && code.size() >= 16 && IsUpperAlnumText(code) && ControlCodiceFiscale(code);
+}
+
+int TZetImportBadge::BadgeNumber(const QString &line, bool *ok)
+{
+    return Field(line, 6).toInt(ok);
 }
 
 QString TZetImportBadge::PaddedNumber(const QString &field)
@@ -114,7 +130,7 @@ int TZetImportBadge::StaffHasBadgeCode(const QString &line) const
     q.bind(QStringLiteral("COGNOME"), Field(line, 4));
     q.bind(QStringLiteral("NOME"), Field(line, 3));
     q.bind(QStringLiteral("MATRICOLA"), PaddedNumber(Field(line, 2)));
-    bindBadge(q, line, 0);
+    bindBadge(q, line);
     if (useCf)
         q.bind(QStringLiteral("FISCALE"), cf);
     return firstInt(q);
@@ -134,7 +150,7 @@ int TZetImportBadge::FindBadgeByCode(const QString &line) const
 {
     QzQuery q(m_db, QStringLiteral("SELECT FIRST 1 BDG.IBDGID FROM TBDG_BADGE BDG WHERE BDG.DDELETE IS NULL AND ")
                         + BadgeMatch + QStringLiteral(" ORDER BY BDG.IBDGID"));
-    bindBadge(q, line, -1);
+    bindBadge(q, line);
     return firstInt(q);
 }
 
@@ -144,14 +160,14 @@ int TZetImportBadge::FindBadgeHolder(const QString &line) const
                                    "INNER JOIN TBDG_BADGE BDG ON BDG.IBDGID = ANABDG.IBDGID "
                                    "WHERE ANABDG.DEND IS NULL AND ANABDG.DDELETE IS NULL AND BDG.DDELETE IS NULL AND ")
                         + BadgeMatch);
-    bindBadge(q, line, -1);
+    bindBadge(q, line);
     return firstInt(q);
 }
 
 int TZetImportBadge::InsertBadge(const QString &line)
 {
     bool ok = false;
-    const int n = badgeNumber(line, &ok);
+    const int n = BadgeNumber(line, &ok);
     if (!ok)
         throw QzError(QStringLiteral("il codice badge \"%1\" non e' un numero intero").arg(Field(line, 6)));
     // The text code is the one the clock-in check reads.
@@ -270,19 +286,10 @@ void TZetImportBadge::ImportBadgeFile(const QString &fileName)
     if (f.error() != QFileDevice::NoError)
         throw QzError(QStringLiteral("Impossibile leggere il file %1: %2").arg(fileName, f.errorString()));
     f.close();
-    // Lists written on office computers are in the Windows code page; UTF-8 is read as such.
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    QString text = utf8(data);
-    if (utf8.hasError())
-        text = TZetAcqTmbImport::DecodeWindows1252(data);
-    QStringList lines = text.split(QLatin1Char('\n'));
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
+    const QStringList lines = BadgeLines(data);
     int read = 0;
     int inserted = 0;
-    for (QString line : lines) {
-        if (line.endsWith(QLatin1Char('\r')))
-            line.chop(1);
+    for (const QString &line : lines) {
         ++read;
         if (!IsBadgeLineValid(line))
             write(QStringLiteral("Riga ") + line + QStringLiteral(" non corretta"));

@@ -1,4 +1,5 @@
 #pragma once
+#include <QByteArray>
 #include <QDate>
 #include <QSqlDatabase>
 #include <QString>
@@ -24,6 +25,9 @@ public:
     // One record in its own transaction: 1 when a badge was assigned.
     int ImportBadgeRecord(const QString &line);
 
+    // The lines of a list as the import reads them: UTF-8, else the Windows code page; cut at
+    // LF, a CR before it dropped, nothing after a final LF.
+    static QStringList BadgeLines(const QByteArray &data);
     // Exactly six runs of characters other than TAB.
     static bool IsBadgeLineValid(const QString &line);
     // Field n (1-based) between TABs, every TAB counting; empty past the last.
@@ -31,6 +35,8 @@ public:
     static bool IsUpperAlnumText(const QString &text);
     // A fiscal code the person search uses.
     static bool IsUsableFiscalCode(const QString &code);
+    // The badge code (field 6) as a whole number; ok false when it is not one.
+    static int BadgeNumber(const QString &line, bool *ok);
     // Registration number as kept in the registry category: left-padded with "0" to 10.
     static QString PaddedNumber(const QString &field);
 

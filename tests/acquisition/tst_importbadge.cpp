@@ -216,6 +216,29 @@ private slots:
                  1);
     }
 
+    // A code that is not a number finds no badge, not the ones numbered -1 (free) or 0
+    // (once held by the person of the line): the record is rolled back.
+    void codeNotANumber()
+    {
+        person(9009, "Grigi", "Ada", "0000000131");
+        person(9010, "Ocra", "Ivo", "0000000132");
+        exec("INSERT INTO TBDG_BADGE (IBDGID, IBDGCOD, SBDGCOD, LBDGENABLE) VALUES (90003, -1, '-1', 1)");
+        exec("INSERT INTO TBDG_BADGE (IBDGID, IBDGCOD, SBDGCOD, LBDGENABLE) VALUES (90004, 0, '0', 1)");
+        exec("INSERT INTO TANABDG (IANABDGID, IANAID, IBDGID, DSTART, DEND) "
+             "VALUES (90004, 9010, 90004, DATE '2022-09-01', DATE '2023-01-31')");
+        const QString path = writeFile("codes.txt", (L({"NOCF", "131", "Ada", "Grigi", "x", "12A"}) + "\n"
+                                                     + L({"NOCF", "132", "Ivo", "Ocra", "x", "B7"}) + "\n").toLatin1());
+        TZetImportBadge imp(db());
+        imp.ImportBadgeFile(path);
+        QCOMPARE(imp.Log, QStringList({
+            "Bagde: 12A non assegnato a Grigi Ada, operazione annullata: il codice badge \"12A\" non e' un numero intero",
+            "Bagde: B7 non assegnato a Ocra Ivo, operazione annullata: il codice badge \"B7\" non e' un numero intero",
+            "Record letti: 2",
+            "Bagde inseriti: 0",
+        }));
+        QCOMPARE(scalar("SELECT COUNT(*) FROM TANABDG WHERE IANAID IN (9009, 9010)"), 1);
+    }
+
     void wizard()
     {
         // The catalogue opens it by name, in any letter case.

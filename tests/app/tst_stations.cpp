@@ -301,6 +301,8 @@ private slots:
         QProcess *a = start(QStringLiteral("save"), cfg);
         QProcess *b = start(QStringLiteral("save"), cfg);
         const Run ra = finish(a, t), rb = finish(b, t);
+        for (const Run &r : {ra, rb})
+            qInfo("exit code %d: %s", r.exitCode, qPrintable(r.output.simplified()));
         // the second waits, or is refused with a message
         for (const Run &r : {ra, rb})
             QVERIFY2(r.exitCode == 0 || (r.exitCode == 4 && r.output.contains(QStringLiteral("message "))),

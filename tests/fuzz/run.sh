@@ -31,7 +31,7 @@ export QT_QPA_PLATFORM=offscreen
 # The readers that take a file get it on a memory disk when there is one.
 [ -d /dev/shm ] && [ -w /dev/shm ] && export TMPDIR=/dev/shm
 status=0
-for f in fuzz_acqrecord fuzz_tracciato fuzz_inifile fuzz_ferlo fuzz_udl fuzz_reportexpr; do
+for f in fuzz_acqrecord fuzz_tracciato fuzz_inifile fuzz_ferlo fuzz_udl fuzz_reportexpr fuzz_importbadge; do
   mkdir -p "$WORK/$f" "$BUILD/artifacts/$f"
   echo "== $f (${SECONDS_EACH}s)"
   # New inputs go to the work corpus; the seeds in the tree stay as they are.

@@ -154,7 +154,9 @@ class TestLoader : public QObject
             .ReadInteger(QStringLiteral("General"), QStringLiteral("Task"), -99);
     }
 
-    void restart() { TQzIniFile(TdmModAtt::IniDir() + QStringLiteral("FERLO_ZET.ini")).WriteInteger(QStringLiteral("General"), QStringLiteral("Task"), -1); }
+    // Through the module's own settings file, as the program restarts an import: a second
+    // writer's change of the same size in the same clock tick would go unseen by its cache.
+    void restart(TdmModAtt &m) { QVERIFY(m.IniFile()->WriteInteger(QStringLiteral("General"), QStringLiteral("Task"), -1)); }
 
     QVector<QStringList> mapRows() const
     {
@@ -438,7 +440,7 @@ private slots:
 
         // extending: only new source rows are added, the mapping stays (apostrophe included)
         writeFile(srcDir + QStringLiteral("/TAG.TXT"), "1\tFER\tFerie\tA\r\n3\tPES\tPermesso per l'esame\tM\r\n5\tNEW\tNuovo tipo\tP\r\n");
-        restart();
+        restart(m);
         lines.clear();
         onMapping = nullptr;
         m.RunPhase1();
@@ -451,7 +453,7 @@ private slots:
 
         // "all": every row appended again
         m.Root().MappingList.MappingTable[0].InsertMode = QStringLiteral("ALL");
-        restart();
+        restart(m);
         lines.clear();
         m.RunPhase1();
         QVERIFY(texts(lines).contains(QStringLiteral("    Popolamento tabella-mapping: (3 nuovi -- 0 già presenti)")));
@@ -460,7 +462,7 @@ private slots:
         // "delbefore": rebuilt empty, earlier mappings gone
         m.Root().MappingList.MappingTable[0].BuildMode = QStringLiteral("DelBefore");
         m.Root().MappingList.MappingTable[0].InsertMode.clear();
-        restart();
+        restart(m);
         lines.clear();
         m.RunPhase1();
         QVERIFY(texts(lines).contains(QStringLiteral("    Creazione tabella-mapping MAPPA_TAG.xml : OK")));
@@ -473,7 +475,7 @@ private slots:
         m.Root().MappingList.MappingTable[0].FieldDefs.clear();
         m.Root().MappingList.MappingTable[0].FieldMap.clear();
         m.Root().MappingList.MappingDialog.clear();
-        restart();
+        restart(m);
         m.RunPhase1();
         TQzClientDataSet t;
         t.LoadFromFile(m.LocalFileName(QStringLiteral("MAPPA_TAG.xml")));
@@ -519,7 +521,7 @@ private slots:
         QCOMPARE(rows.at(3).mid(3), QStringList({"1", "PRESENZA", QStringLiteral("M") + m.RunId()}));
 
         // rows mapped already are left alone by a later automapping
-        restart();
+        restart(m);
         lines.clear();
         TdmModAtt later;
         hook(later);

@@ -57,10 +57,19 @@ int save()
     days.SetParam(QStringLiteral("DDATEIN"), kFirst);
     days.SetParam(QStringLiteral("DDATEOUT"), kLast);
     days.Open();
-    for (int r = 0; r < days.RecordCount(); ++r) {
-        days.SetRecNo(r);
-        if (days.FieldByName(QStringLiteral("IQUGORELAVORATE")).isNull())
-            dm.RicalcolaGiorno(&days);
+    // The empty days recalculated as the window does on opening the person. A day the other
+    // workstation is recalculating at the same moment is refused; the window's guard shows
+    // the error and the period is not saved here.
+    try {
+        for (int r = 0; r < days.RecordCount(); ++r) {
+            days.SetRecNo(r);
+            if (days.FieldByName(QStringLiteral("IQUGORELAVORATE")).isNull())
+                dm.RicalcolaGiorno(&days);
+        }
+    } catch (const QzError &e) {
+        QzMessageDlg(e.message(), mtError, mbOK);
+        std::printf("notsaved\n");
+        return 4;
     }
     TZetQuadTotals t;
     for (int r = 0; r < days.RecordCount(); ++r) {
