@@ -28,6 +28,7 @@
 #include "suite/QzError.h"
 #include "suite/QzMessageDlg.h"
 #include "suite/QzSql.h"
+#include "suite/QzTransaction.h"
 
 static QzRegisterClass regZEtQuadra(QStringLiteral("TfrZEtQuadra"), [](QWidget *p) { return new TfrZEtQuadra(p); });
 
@@ -216,12 +217,27 @@ void TfrZEtQuadra::RicalcolaCorrente()
     if (!ds || ds->IsEmpty())
         return;
     const int remembered = ds->RecNo();
+    auto restore = [this, ds, remembered] {
+        ds->SetRecNo(remembered);
+        m_walking = false;
+        DataChange();
+    };
     m_walking = true;
-    struct Restore {
-        TfrZEtQuadra *f; QzQueryCollection *ds; int row;
-        ~Restore() { ds->SetRecNo(row); f->m_walking = false; f->DataChange(); }
-    } restore{this, ds, remembered};
-    dmZetQuadra->RicalcolaGiorno(ds);
+    // The day and the reload of its tabs in one transaction: one commit for the click. A
+    // failure rolls it back before the tabs are read again.
+    TQzTransaction tr(dmZetQuadra->Connection());
+    const bool own = tr.StartTransaction();
+    try {
+        dmZetQuadra->RicalcolaGiorno(ds);
+    } catch (...) {
+        if (own)
+            tr.Rollback();
+        restore();
+        throw;
+    }
+    restore();
+    if (own && !tr.Commit())
+        throw QzError(QStringLiteral("Impossibile salvare il ricalcolo del giorno"));
 }
 
 void TfrZEtQuadra::RicalcolaAll()
