@@ -197,16 +197,20 @@ void TfrZEtQuadra::WalkDays(const std::function<void()> &perRow)
         return;
     const int remembered = ds->RecNo();
     m_walking = true;
+    // The controls bound to the grid are left alone on the way (each of their reloads reads
+    // the database) and refreshed once at the end, with the day tabs.
+    const bool blocked = xdsMain->blockSignals(true);
     struct Restore {
-        TfrZEtQuadra *f; QzQueryCollection *ds; int row;
+        TfrZEtQuadra *f; QzQueryCollection *ds; int row; bool blocked;
         ~Restore()
         {
             if (row >= 0 && row < ds->RecordCount())
                 ds->SetRecNo(row);
+            f->xdsMain->blockSignals(blocked);
             f->m_walking = false;
-            f->DataChange();
+            emit f->xdsMain->DataChange();
         }
-    } restore{this, ds, remembered};
+    } restore{this, ds, remembered, blocked};
     for (ds->First(); !ds->Eof(); ds->Next())
         perRow();
 }
@@ -217,10 +221,12 @@ void TfrZEtQuadra::RicalcolaCorrente()
     if (!ds || ds->IsEmpty())
         return;
     const int remembered = ds->RecNo();
-    auto restore = [this, ds, remembered] {
+    const bool blocked = xdsMain->blockSignals(true);
+    auto restore = [this, ds, remembered, blocked] {
         ds->SetRecNo(remembered);
+        xdsMain->blockSignals(blocked);
         m_walking = false;
-        DataChange();
+        emit xdsMain->DataChange();
     };
     m_walking = true;
     // The day and the reload of its tabs in one transaction: one commit for the click. A

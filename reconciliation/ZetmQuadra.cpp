@@ -567,11 +567,11 @@ bool TdmZetQuadra::SalvaGriglia()
     bool saved = false;
     const QSqlDatabase db = Connection();
     TQzTransaction tr(db);
-    // No grid repaint while the loop walks the rows.
+    // No grid repaint while the loop walks the rows; the rows are the same afterwards, only
+    // the current row moved (each report reloads the day tabs).
     const bool blocked = xqcQuadra->blockSignals(true);
     auto reattach = [&]() {
         xqcQuadra->blockSignals(blocked);
-        emit xqcQuadra->DataChanged();
         emit xqcQuadra->CurrentChanged(xqcQuadra->RecNo());
     };
     try {
