@@ -211,8 +211,25 @@ void TfrZEtQuadra::WalkDays(const std::function<void()> &perRow)
             emit f->xdsMain->DataChange();
         }
     } restore{this, ds, remembered, blocked};
-    for (ds->First(); !ds->Eof(); ds->Next())
-        perRow();
+    // The walk in one transaction: one commit and the day's statements prepared once instead
+    // of per day. A failure leaves every day as stored before, and the grid shows them so.
+    TQzTransaction tr(dmZetQuadra ? dmZetQuadra->Connection() : ds->Connection());
+    const bool own = tr.StartTransaction();
+    try {
+        for (ds->First(); !ds->Eof(); ds->Next())
+            perRow();
+    } catch (...) {
+        if (own) {
+            tr.Rollback();
+            ds->Cancel();
+            ds->Refresh();
+        }
+        throw;
+    }
+    if (own && !tr.Commit()) {
+        ds->Refresh();
+        throw QzError(QStringLiteral("Impossibile salvare il ricalcolo dei giorni"));
+    }
 }
 
 void TfrZEtQuadra::RicalcolaCorrente()

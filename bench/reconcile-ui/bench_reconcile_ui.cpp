@@ -257,9 +257,15 @@ Road headlessRoad(const QString &file)
         r.ms[sPrepare] += msSince(clock, t);
 
         t = clock.nsecsElapsed();
-        for (q->First(); !q->Eof(); q->Next())
-            if (q->FieldByName(QStringLiteral("IQUGORELAVORATE")).isNull())
-                s.dm->RicalcolaGiorno(q);
+        {
+            // As the grid walks the days: in one transaction.
+            TQzTransaction tr(db);
+            tr.StartTransaction();
+            for (q->First(); !q->Eof(); q->Next())
+                if (q->FieldByName(QStringLiteral("IQUGORELAVORATE")).isNull())
+                    s.dm->RicalcolaGiorno(q);
+            tr.Commit();
+        }
         q->First();
         r.ms[sCompute] += msSince(clock, t);
 

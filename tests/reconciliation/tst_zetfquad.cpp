@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include "reconciliation/ZetuTotali.h"
 #include "suite/QzGlobalValues.h"
+#include "suite/QzTransaction.h"
 #include "tests/reconciliation/PreparedMonth.h"
 
 // The reconciliation window driven offscreen over the prepared month of ROSSI (and BIANCHI,
@@ -259,6 +260,33 @@ private slots:
         f.acRicalcolaTuttoExecute();
         QVERIFY(!QuadModified);
         QVERIFY(prompted(QStringLiteral("Ricalcola tutto eseguito.")));
+    }
+
+    // A walk over the days that fails half way leaves every day as stored before, in the
+    // database and in the grid.
+    void failedWalkLeavesTheDays()
+    {
+        TfrZEtQuadra f;
+        f.SetAnaId(1);
+        exec("UPDATE TQUG_QUADGIORN SET IQUGSALDO = 1 WHERE IANAID = 1");
+        QzQueryCollection *q = dm->xqcQuadra;
+        q->Open();
+        QVERIFY(q->Locate(QStringLiteral("DQUGDATE"), m(3)));
+        QVERIFY_THROWS_EXCEPTION(QzError, f.WalkDays([q] {
+            if (q->FieldByName(QStringLiteral("DQUGDATE")).toDate().day() == 12)
+                throw QzError(QStringLiteral("giorno 12"));
+            dmZetQuadra->RicalcolaGiorno(q);
+        }));
+        QVERIFY(!QzInTransaction(db));
+        QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM TQUG_QUADGIORN WHERE IANAID = 1 AND IQUGSALDO <> 1")), 0);
+        for (int r = 0; r < q->RecordCount(); ++r)
+            QCOMPARE(q->Value(r, QStringLiteral("IQUGSALDO")).toInt(), 1);
+        QCOMPARE(q->FieldByName(QStringLiteral("DQUGDATE")).toDate(), m(3));
+        QCOMPARE(q->state(), QzQueryCollection::dsBrowse);
+
+        // The same walk without the failure writes every day.
+        f.RicalcolaAll();
+        QVERIFY(scalar(QStringLiteral("SELECT COUNT(*) FROM TQUG_QUADGIORN WHERE IANAID = 1 AND IQUGSALDO <> 1")) > 0);
     }
 
     // Only the day tab on view is read when the day changes; another one shows the current
