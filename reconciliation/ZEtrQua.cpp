@@ -204,27 +204,39 @@ void TfrZEtQuadra::WalkDays(const std::function<void()> &perRow)
         TfrZEtQuadra *f; QzQueryCollection *ds; int row; bool blocked;
         ~Restore()
         {
-            if (row >= 0 && row < ds->RecordCount())
-                ds->SetRecNo(row);
+            // Leaving a destructor with an error would end the program: a row or tab that
+            // cannot be read again stays as it is.
+            try {
+                if (row >= 0 && row < ds->RecordCount())
+                    ds->SetRecNo(row);
+            } catch (const QzError &) {
+            }
             f->xdsMain->blockSignals(blocked);
             f->m_walking = false;
-            emit f->xdsMain->DataChange();
+            try {
+                emit f->xdsMain->DataChange();
+            } catch (const QzError &) {
+            }
         }
-    } restore{this, ds, remembered, blocked};
-    // The walk in one transaction: one commit and the day's statements prepared once instead
-    // of per day. A failure leaves every day as stored before, and the grid shows them so.
+    };
+    // The walk in one transaction, the final refresh of the controls and tabs included: one
+    // commit and the day's statements prepared once instead of per day. A failure leaves
+    // every day as stored before, and the grid shows them so.
     TQzTransaction tr(dmZetQuadra ? dmZetQuadra->Connection() : ds->Connection());
     const bool own = tr.StartTransaction();
-    try {
-        for (ds->First(); !ds->Eof(); ds->Next())
-            perRow();
-    } catch (...) {
-        if (own) {
-            tr.Rollback();
-            ds->Cancel();
-            ds->Refresh();
+    {
+        Restore restore{this, ds, remembered, blocked};
+        try {
+            for (ds->First(); !ds->Eof(); ds->Next())
+                perRow();
+        } catch (...) {
+            if (own) {
+                tr.Rollback();
+                ds->Cancel();
+                ds->Refresh();
+            }
+            throw;
         }
-        throw;
     }
     if (own && !tr.Commit()) {
         ds->Refresh();
