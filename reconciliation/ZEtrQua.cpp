@@ -28,6 +28,7 @@
 #include "suite/QzError.h"
 #include "suite/QzMessageDlg.h"
 #include "suite/QzSql.h"
+#include "suite/QzTransaction.h"
 
 static QzRegisterClass regZEtQuadra(QStringLiteral("TfrZEtQuadra"), [](QWidget *p) { return new TfrZEtQuadra(p); });
 
@@ -196,18 +197,51 @@ void TfrZEtQuadra::WalkDays(const std::function<void()> &perRow)
         return;
     const int remembered = ds->RecNo();
     m_walking = true;
+    // The controls bound to the grid are left alone on the way (each of their reloads reads
+    // the database) and refreshed once at the end, with the day tabs.
+    const bool blocked = xdsMain->blockSignals(true);
     struct Restore {
-        TfrZEtQuadra *f; QzQueryCollection *ds; int row;
+        TfrZEtQuadra *f; QzQueryCollection *ds; int row; bool blocked;
         ~Restore()
         {
-            if (row >= 0 && row < ds->RecordCount())
-                ds->SetRecNo(row);
+            // Leaving a destructor with an error would end the program: a row or tab that
+            // cannot be read again stays as it is.
+            try {
+                if (row >= 0 && row < ds->RecordCount())
+                    ds->SetRecNo(row);
+            } catch (const QzError &) {
+            }
+            f->xdsMain->blockSignals(blocked);
             f->m_walking = false;
-            f->DataChange();
+            try {
+                emit f->xdsMain->DataChange();
+            } catch (const QzError &) {
+            }
         }
-    } restore{this, ds, remembered};
-    for (ds->First(); !ds->Eof(); ds->Next())
-        perRow();
+    };
+    // The walk in one transaction, the final refresh of the controls and tabs included: one
+    // commit and the day's statements prepared once instead of per day. A failure leaves
+    // every day as stored before, and the grid shows them so.
+    TQzTransaction tr(dmZetQuadra ? dmZetQuadra->Connection() : ds->Connection());
+    const bool own = tr.StartTransaction();
+    {
+        Restore restore{this, ds, remembered, blocked};
+        try {
+            for (ds->First(); !ds->Eof(); ds->Next())
+                perRow();
+        } catch (...) {
+            if (own) {
+                tr.Rollback();
+                ds->Cancel();
+                ds->Refresh();
+            }
+            throw;
+        }
+    }
+    if (own && !tr.Commit()) {
+        ds->Refresh();
+        throw QzError(QStringLiteral("Impossibile salvare il ricalcolo dei giorni"));
+    }
 }
 
 void TfrZEtQuadra::RicalcolaCorrente()
@@ -216,12 +250,29 @@ void TfrZEtQuadra::RicalcolaCorrente()
     if (!ds || ds->IsEmpty())
         return;
     const int remembered = ds->RecNo();
+    const bool blocked = xdsMain->blockSignals(true);
+    auto restore = [this, ds, remembered, blocked] {
+        ds->SetRecNo(remembered);
+        xdsMain->blockSignals(blocked);
+        m_walking = false;
+        emit xdsMain->DataChange();
+    };
     m_walking = true;
-    struct Restore {
-        TfrZEtQuadra *f; QzQueryCollection *ds; int row;
-        ~Restore() { ds->SetRecNo(row); f->m_walking = false; f->DataChange(); }
-    } restore{this, ds, remembered};
-    dmZetQuadra->RicalcolaGiorno(ds);
+    // The day and the reload of its tabs in one transaction: one commit for the click. A
+    // failure rolls it back before the tabs are read again.
+    TQzTransaction tr(dmZetQuadra->Connection());
+    const bool own = tr.StartTransaction();
+    try {
+        dmZetQuadra->RicalcolaGiorno(ds);
+    } catch (...) {
+        if (own)
+            tr.Rollback();
+        restore();
+        throw;
+    }
+    restore();
+    if (own && !tr.Commit())
+        throw QzError(QStringLiteral("Impossibile salvare il ricalcolo del giorno"));
 }
 
 void TfrZEtQuadra::RicalcolaAll()

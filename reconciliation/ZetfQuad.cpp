@@ -123,6 +123,14 @@ TfmZetQuad::TfmZetQuad(QWidget *parent) : TfmQzChildDB(parent)
     pcDetail->addTab(frZetQuaTmb1, QStringLiteral("Timbrature"));
     pcDetail->addTab(frZetQGiu1, QStringLiteral("Giustificativi"));
     pcDetail->addTab(frZetQuaPrfQua1, QStringLiteral("Profilo quadratura"));
+    // Only the tab on view follows the current day; another one is read when it is shown.
+    connect(pcDetail, &QTabWidget::currentChanged, this, [this] {
+        guarded([this] {
+            if (dmZetQuadra)
+                dmZetQuadra->ShowDayDetail(shownDetail());
+        });
+    });
+
     split->setStretchFactor(0, 3);
     split->setStretchFactor(1, 2);
     ql->addWidget(split);
@@ -187,7 +195,17 @@ TfmZetQuad::TfmZetQuad(QWidget *parent) : TfmQzChildDB(parent)
     ResetToAnagrafe();
 }
 
-TfmZetQuad::~TfmZetQuad() = default;
+TfmZetQuad::~TfmZetQuad()
+{
+    if (dmZetQuadra)
+        dmZetQuadra->ShowDayDetail(nullptr);
+}
+
+QzQueryCollection *TfmZetQuad::shownDetail() const
+{
+    auto *frame = qobject_cast<TfrQzDBRWGrid *>(pcDetail->currentWidget());
+    return frame ? frame->DataSet() : nullptr;
+}
 
 bool TfmZetQuad::guarded(const std::function<void()> &step)
 {
@@ -381,6 +399,7 @@ void TfmZetQuad::PrepareMonth()
     guarded([&] {
         QzQueryCollection *q = dmZetQuadra->xqcQuadra;
         q->Close();
+        dmZetQuadra->ShowDayDetail(shownDetail());
         q->SetParam(QStringLiteral("DDATEIN"), MonthStart);
         q->SetParam(QStringLiteral("DDATEOUT"), MonthEnd);
         q->SetParam(QStringLiteral("IANAID"), person);
@@ -577,6 +596,7 @@ void TfmZetQuad::closeEvent(QCloseEvent *e)
         for (QzQueryCollection *ds : {dmZetQuadra->xqcQuadra, dmZetQuadra->xqcQuaTmb, dmZetQuadra->xqcQuaTrn,
                                       dmZetQuadra->xqcQGiu, dmZetQuadra->xqcQuaPrfQua})
             ds->Close();
+        dmZetQuadra->ShowDayDetail(nullptr);
     }
     xqcQap->Close();
     CurrentAnaId = 0;

@@ -77,6 +77,8 @@ private:
     void applyExclusion();
     void setStepButtons(bool back, const QString &forward);
     bool guarded(const std::function<void()> &step);
+    // The dataset of the day tab on view.
+    QzQueryCollection *shownDetail() const;
 };
 
 // The person of the open reconciliation window; 0 when none is open.

@@ -400,8 +400,14 @@ void TdmZetQuadra::RicalcolaGiorno(QzQueryCollection *dataset)
     TQzTransaction tr(db);
     const bool own = tr.StartTransaction();
     ds->Edit();
-    CalcGiorno();
-    ds->Post();
+    try {
+        CalcGiorno();
+        ds->Post();
+    } catch (...) {
+        // The row shows its stored values again; the reads and writes are rolled back.
+        ds->Cancel();
+        throw;
+    }
     if (own && !tr.Commit())
         throw QzError(QStringLiteral("Impossibile salvare il ricalcolo del giorno"));
 }
@@ -486,6 +492,20 @@ void TdmZetQuadra::SetTypedUseful(int useful)
 
 // ---- Details of the current day ---------------------------------------------------------
 
+void TdmZetQuadra::bindDetail(QzQueryCollection *ds, const QDate &D, int P, int Q)
+{
+    if (ds == xqcQGiu) {
+        ds->SetParam(QStringLiteral("IQUGID"), Q);
+        ds->SetParam(QStringLiteral("DDATE"), D);
+    } else if (ds == xqcQuaPrfQua) {
+        ds->SetParam(QStringLiteral("IANAID"), P);
+        ds->SetParam(QStringLiteral("DQPFDATE"), D);
+    } else {
+        ds->SetParam(QStringLiteral("IANAID"), P);
+        ds->SetParam(QStringLiteral("DDATE"), D);
+    }
+}
+
 void TdmZetQuadra::OpenDayDetails()
 {
     QDate D;
@@ -496,16 +516,32 @@ void TdmZetQuadra::OpenDayDetails()
         ds->Close();
     if (!D.isValid())
         return;
-    for (QzQueryCollection *ds : {xqcQuaTrn, xqcQuaTmb}) {
-        ds->SetParam(QStringLiteral("IANAID"), P);
-        ds->SetParam(QStringLiteral("DDATE"), D);
+    // One transaction for the reads (or the caller's): one start and commit instead of one
+    // per dataset, which is most of a reload's cost on an embedded database.
+    TQzTransaction tr(Connection());
+    const bool own = tr.StartTransaction();
+    for (QzQueryCollection *ds : details) {
+        bindDetail(ds, D, P, Q);
+        // A tab out of view is read when it is shown.
+        if (!m_shownDetail || ds == m_shownDetail)
+            ds->Open();
     }
-    xqcQGiu->SetParam(QStringLiteral("IQUGID"), Q);
-    xqcQGiu->SetParam(QStringLiteral("DDATE"), D);
-    xqcQuaPrfQua->SetParam(QStringLiteral("IANAID"), P);
-    xqcQuaPrfQua->SetParam(QStringLiteral("DQPFDATE"), D);
-    for (QzQueryCollection *ds : details)
-        ds->Open();
+    if (own)
+        tr.Commit();
+}
+
+void TdmZetQuadra::ShowDayDetail(QzQueryCollection *dataset)
+{
+    m_shownDetail = dataset;
+    if (!dataset || dataset->Active())
+        return;
+    QDate D;
+    int P = 0, Q = 0;
+    currentDay(D, P, Q);
+    if (!D.isValid())
+        return;
+    bindDetail(dataset, D, P, Q);
+    dataset->Open();
 }
 
 void TdmZetQuadra::MarkManualIntervention(int itmbiuqid)
@@ -531,11 +567,11 @@ bool TdmZetQuadra::SalvaGriglia()
     bool saved = false;
     const QSqlDatabase db = Connection();
     TQzTransaction tr(db);
-    // No grid repaint while the loop walks the rows.
+    // No grid repaint while the loop walks the rows; the rows are the same afterwards, only
+    // the current row moved (each report reloads the day tabs).
     const bool blocked = xqcQuadra->blockSignals(true);
     auto reattach = [&]() {
         xqcQuadra->blockSignals(blocked);
-        emit xqcQuadra->DataChanged();
         emit xqcQuadra->CurrentChanged(xqcQuadra->RecNo());
     };
     try {

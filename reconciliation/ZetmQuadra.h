@@ -71,6 +71,10 @@ public:
     // Opens the shifts, clock-ins, justifications and profile copy of the current day row
     // (closed when there is none).
     void OpenDayDetails();
+    // The day tab on view (null: all of them, the default): OpenDayDetails then reads only
+    // that one and leaves the others closed with their parameters set, and this opens the
+    // dataset now shown when it is closed.
+    void ShowDayDetail(QzQueryCollection *dataset);
     // Marks the reconciled clock-in as a manual intervention unless a terminal clock-in has
     // its badge, date, time, direction and cause: then the mark is cleared. Only that live
     // row is touched, and a mark it already carries keeps its stamp.
@@ -99,11 +103,13 @@ private:
     void currentDay(QDate &date, int &ianaid, int &iqugid) const;
     void storeResult(const TZetDayResult &r);
     TZetDayReader &reader();
+    void bindDetail(QzQueryCollection *ds, const QDate &D, int P, int Q);
 
     QString m_conn;
     TdmZetQuadraTot *m_tot = nullptr;
     QHash<int, QString> m_minuteTexts;
     bool m_minuteTextsLoaded = false;
+    QzQueryCollection *m_shownDetail = nullptr;
     std::unique_ptr<TZetDayReader> m_reader;  // the day reads, prepared once per connection
 };
 

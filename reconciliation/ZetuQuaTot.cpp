@@ -13,15 +13,17 @@ TZetPeriodSums SumPeriodRows(QzQueryCollection &ds)
     TZetPeriodSums s;
     if (!ds.Active())
         return s;
-    for (ds.First(); !ds.Eof(); ds.Next()) {
-        s.orario += intOf(ds.FieldByName(QStringLiteral("IQUGOREORARIO")));
-        s.lavorate += intOf(ds.FieldByName(QStringLiteral("IQUGORELAVORATE")));
-        s.utili += intOf(ds.FieldByName(QStringLiteral("IQUGOREUTILI")));
-        s.plus += intOf(ds.FieldByName(QStringLiteral("IQUGPLUS")));
-        s.saldo += intOf(ds.FieldByName(QStringLiteral("IQUGSALDO")));
-        s.presenza += intOf(ds.FieldByName(QStringLiteral("IQUGPRESENZA")));
-    }
+    // The rows are read in place: moving the current row would reload the day tabs of
+    // every day on the way.
     ds.First();
+    for (int r = 0; r < ds.RecordCount(); ++r) {
+        s.orario += intOf(ds.Value(r, QStringLiteral("IQUGOREORARIO")));
+        s.lavorate += intOf(ds.Value(r, QStringLiteral("IQUGORELAVORATE")));
+        s.utili += intOf(ds.Value(r, QStringLiteral("IQUGOREUTILI")));
+        s.plus += intOf(ds.Value(r, QStringLiteral("IQUGPLUS")));
+        s.saldo += intOf(ds.Value(r, QStringLiteral("IQUGSALDO")));
+        s.presenza += intOf(ds.Value(r, QStringLiteral("IQUGPRESENZA")));
+    }
     return s;
 }
 

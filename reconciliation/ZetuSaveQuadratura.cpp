@@ -253,7 +253,7 @@ TZetSaveResult SaveQuadratura(TdmZetQuadra &dm, const TZetQuadTotals &totals)
     const bool blocked = dm.xqcQuadra->blockSignals(true);
     const TZetSaveResult r = SaveQuadratura(*dm.xqcQuadra, dm.DayRowUpdate, totals, dm.Connection());
     dm.xqcQuadra->blockSignals(blocked);
-    emit dm.xqcQuadra->DataChanged();
+    // The rows are the same: only the current row moved (each report reloads the day tabs).
     emit dm.xqcQuadra->CurrentChanged(dm.xqcQuadra->RecNo());
     return r;
 }

@@ -238,9 +238,21 @@ int main(int argc, char **argv)
     }
     const double sampleMs = readMs + computeMs + postMs;
 
-    // A click on a day in the grid: the day recomputed, then its four tabs reopened once (as
-    // the grid does after its recompute), against the recompute alone; first 50 staff-months.
-    QList<double> recomputeOnly, click;
+    // A click on a day in the grid ("Ricalcola Singolo Giorno"): as the grid does it, the day
+    // recomputed and its tabs reopened in one transaction, the window reading only the tab on
+    // view (the shifts, the first one); then the same with all four tabs read; against the
+    // recompute alone; first 50 staff-months.
+    QList<double> recomputeOnly, click, clickAll;
+    auto clickOnce = [&](QList<double> &into) {
+        QElapsedTimer s;
+        s.start();
+        TQzTransaction tr(db);
+        tr.StartTransaction();
+        dm.RicalcolaGiorno(dm.xqcQuadra);
+        dm.OpenDayDetails();
+        tr.Commit();
+        into << s.nsecsElapsed() / 1e6;
+    };
     for (int p = 1; p <= std::min(50, kStaff); ++p) {
         dm.xqcQuadra->SetParam(QStringLiteral("IANAID"), p);
         dm.xqcQuadra->Open();
@@ -249,10 +261,10 @@ int main(int argc, char **argv)
             s.start();
             dm.RicalcolaGiorno(dm.xqcQuadra);
             recomputeOnly << s.nsecsElapsed() / 1e6;
-            s.restart();
-            dm.RicalcolaGiorno(dm.xqcQuadra);
-            dm.OpenDayDetails();
-            click << s.nsecsElapsed() / 1e6;
+            dm.ShowDayDetail(dm.xqcQuaTrn);
+            clickOnce(click);
+            dm.ShowDayDetail(nullptr);
+            clickOnce(clickAll);
         }
     }
 
@@ -263,6 +275,8 @@ int main(int argc, char **argv)
                 dbChecksum);
     std::printf("click on a day: median %.3f ms (recompute alone %.3f ms), ratio %.2f (target <= 1.5)\n",
                 median(click), median(recomputeOnly), median(click) / median(recomputeOnly));
+    std::printf("click reading all four tabs: median %.3f ms, ratio %.2f\n", median(clickAll),
+                median(clickAll) / median(recomputeOnly));
     std::printf("share of a recomputation: reads %.1f%%, writes %.1f%% (SQL %.1f%%), plain computation %.2f%%\n",
                 100 * readMs / sampleMs, 100 * postMs / sampleMs, 100 * (readMs + postMs) / sampleMs,
                 100 * computeMs / sampleMs);

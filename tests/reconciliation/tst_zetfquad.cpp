@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include "reconciliation/ZetuTotali.h"
 #include "suite/QzGlobalValues.h"
+#include "suite/QzTransaction.h"
 #include "tests/reconciliation/PreparedMonth.h"
 
 // The reconciliation window driven offscreen over the prepared month of ROSSI (and BIANCHI,
@@ -259,6 +260,84 @@ private slots:
         f.acRicalcolaTuttoExecute();
         QVERIFY(!QuadModified);
         QVERIFY(prompted(QStringLiteral("Ricalcola tutto eseguito.")));
+    }
+
+    // A walk over the days that fails half way leaves every day as stored before, in the
+    // database and in the grid.
+    void failedWalkLeavesTheDays()
+    {
+        TfrZEtQuadra f;
+        f.SetAnaId(1);
+        exec("UPDATE TQUG_QUADGIORN SET IQUGSALDO = 1 WHERE IANAID = 1");
+        QzQueryCollection *q = dm->xqcQuadra;
+        q->Open();
+        QVERIFY(q->Locate(QStringLiteral("DQUGDATE"), m(3)));
+        QVERIFY_THROWS_EXCEPTION(QzError, f.WalkDays([q] {
+            if (q->FieldByName(QStringLiteral("DQUGDATE")).toDate().day() == 12)
+                throw QzError(QStringLiteral("giorno 12"));
+            dmZetQuadra->RicalcolaGiorno(q);
+        }));
+        QVERIFY(!QzInTransaction(db));
+        QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM TQUG_QUADGIORN WHERE IANAID = 1 AND IQUGSALDO <> 1")), 0);
+        for (int r = 0; r < q->RecordCount(); ++r)
+            QCOMPARE(q->Value(r, QStringLiteral("IQUGSALDO")).toInt(), 1);
+        QCOMPARE(q->FieldByName(QStringLiteral("DQUGDATE")).toDate(), m(3));
+        QCOMPARE(q->state(), QzQueryCollection::dsBrowse);
+
+        // The same walk without the failure writes every day.
+        f.RicalcolaAll();
+        QVERIFY(scalar(QStringLiteral("SELECT COUNT(*) FROM TQUG_QUADGIORN WHERE IANAID = 1 AND IQUGSALDO <> 1")) > 0);
+    }
+
+    // Only the day tab on view is read when the day changes; another one shows the current
+    // day as soon as it is chosen, also after "Ricalcola Singolo Giorno".
+    void dayTabsFollowTheDay()
+    {
+        TfmZetQuad w;
+        fmZetQuad = &w;
+        w.AccessConnection = conn;
+        w.dtPeriodo->setDate(m(15));
+        w.SelectPerson(1, QStringLiteral("ROSSI  ANNA"));
+        w.acForwardExecute();
+        QCOMPARE(w.Step, 2);
+        QzQueryCollection *q = dm->xqcQuadra;
+        auto dayOf = [](QzQueryCollection *ds, const char *field) {
+            return ds->IsEmpty() ? 0 : ds->FieldByName(QString::fromLatin1(field)).toDate().day();
+        };
+        QVERIFY(q->Locate(QStringLiteral("DQUGDATE"), m(6)));
+        QVERIFY(dm->xqcQuaTrn->Active());
+        QCOMPARE(dayOf(dm->xqcQuaTrn, "DQTUDATE"), 6);
+        QVERIFY(!dm->xqcQuaTmb->Active());
+        QVERIFY(!dm->xqcQGiu->Active());
+
+        w.pcDetail->setCurrentIndex(1);   // "Timbrature"
+        QVERIFY(dm->xqcQuaTmb->Active());
+        QCOMPARE(dm->xqcQuaTmb->RecordCount(), 4);
+        QCOMPARE(dayOf(dm->xqcQuaTmb, "DTMBQDATA"), 6);
+
+        QVERIFY(q->Locate(QStringLiteral("DQUGDATE"), m(4)));
+        w.frZEtQuadra1->acRicalcolaExecute();
+        QCOMPARE(q->FieldByName(QStringLiteral("DQUGDATE")).toDate(), m(4));
+        QCOMPARE(dm->xqcQuaTmb->RecordCount(), 2);
+        QCOMPARE(dayOf(dm->xqcQuaTmb, "DTMBQDATA"), 4);
+        QVERIFY(!dm->xqcQuaTrn->Active());
+
+        w.pcDetail->setCurrentIndex(2);
+        QVERIFY(dm->xqcQGiu->Active());
+        w.pcDetail->setCurrentIndex(3);
+        QCOMPARE(dayOf(dm->xqcQuaPrfQua, "DQPFDATE"), 4);
+        w.pcDetail->setCurrentIndex(0);
+        QCOMPARE(dayOf(dm->xqcQuaTrn, "DQTUDATE"), 4);
+        QCOMPARE(dm->xqcQuaTrn->RecordCount(), 1);
+
+        // Once the window is closed the data module reads every tab again.
+        w.close();
+        fmZetQuad = nullptr;
+        q->Open();
+        QVERIFY(q->Locate(QStringLiteral("DQUGDATE"), m(4)));
+        dm->OpenDayDetails();
+        for (QzQueryCollection *ds : {dm->xqcQuaTrn, dm->xqcQuaTmb, dm->xqcQGiu, dm->xqcQuaPrfQua})
+            QVERIFY(ds->Active());
     }
 };
 
