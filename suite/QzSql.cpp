@@ -144,6 +144,11 @@ void QzQuery::fail(const QSqlError &error)
         QzLostConnection::Mark(m_db);
         throw QzError(QzLostConnection::Message());
     }
+    // another workstation holds the same rows: say so first, keep the engine's words below
+    if (text.contains(QLatin1String("update conflicts with concurrent update"), Qt::CaseInsensitive) ||
+        text.contains(QLatin1String("lock conflict"), Qt::CaseInsensitive))
+        throw QzError(QStringLiteral("I dati sono in modifica su un'altra postazione: riprovare fra qualche istante.\n\n") +
+                      text + QStringLiteral("\n") + m_sql);
     throw QzError(text + QStringLiteral("\n") + m_sql);
 }
 

@@ -31,6 +31,32 @@ private slots:
         TestDb::close(conn);
     }
 
+    // A row another workstation changed after this unit began is refused with a plain
+    // message first, the engine's text kept below it.
+    void conflictSaysAnotherWorkstation()
+    {
+        const QzDbConfig cfg = TestDb::freshCopy();
+        QSqlDatabase a = TestDb::open(cfg, QStringLiteral("a"));
+        QSqlDatabase b = TestDb::open(cfg, QStringLiteral("b"));
+        QzExecSql(a, QStringLiteral("INSERT INTO TSED_SEDI (ISEDID, SSEDDESC) VALUES (300, 'S')"));
+        QVERIFY(b.transaction());
+        QzQuery(b, QStringLiteral("SELECT COUNT(*) FROM TSED_SEDI")).scalar();  // b's snapshot
+        QzExecSql(a, QStringLiteral("UPDATE TSED_SEDI SET SSEDDESC = 'A' WHERE ISEDID = 300"));
+        QString message;
+        try {
+            QzExecSql(b, QStringLiteral("UPDATE TSED_SEDI SET SSEDDESC = 'B' WHERE ISEDID = 300"));
+        } catch (const QzError &e) {
+            message = e.message();
+        }
+        b.rollback();
+        QVERIFY2(message.startsWith(QStringLiteral("I dati sono in modifica su un'altra postazione")), qPrintable(message));
+        QVERIFY(message.contains(QStringLiteral("update conflicts"), Qt::CaseInsensitive));
+        a = QSqlDatabase();
+        b = QSqlDatabase();
+        TestDb::close(QStringLiteral("a"));
+        TestDb::close(QStringLiteral("b"));
+    }
+
     void startedJoinedRefused()
     {
         const int before = sites();
