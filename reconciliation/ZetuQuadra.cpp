@@ -625,20 +625,25 @@ void CopyTimetableShifts(int ianaoroid, int iorderinit, const QDate &rangeStart,
 
 namespace {
 
+// The calendar's holidays of the range that apply to a holiday scope.
+QList<QDate> holidaysOfScope(int scope, const QDate &rangeStart, const QDate &rangeEnd, const QSqlDatabase &db)
+{
+    QzQuery c = openWith(db, QStringLiteral(
+        "SELECT C.DDATA FROM PHOV_CALENDARIO(:dStart, :dEnd) C "
+        "WHERE C.IFESTIVO = 1 AND (C.ISCOPE = 0 OR BIN_AND(C.ISCOPE, :iscope) > 0)"),
+                         {{"dStart", rangeStart}, {"dEnd", rangeEnd}, {"iscope", scope}});
+    QList<QDate> holidays;
+    while (c.next())
+        holidays << c.value(0).toDate();
+    return holidays;
+}
+
 bool deleteHolidayShifts(const QString &ownerCondition, const char *ownerName, int ownerId, int scope,
                          const QDate &rangeStart, const QDate &rangeEnd, const QSqlDatabase &db)
 {
     // The holidays of the range read once: asked inside the delete, the calendar ran again for
     // every shift row it looked at.
-    QList<QDate> holidays;
-    {
-        QzQuery c = openWith(db, QStringLiteral(
-            "SELECT C.DDATA FROM PHOV_CALENDARIO(:dStart, :dEnd) C "
-            "WHERE C.IFESTIVO = 1 AND (C.ISCOPE = 0 OR BIN_AND(C.ISCOPE, :iscope) > 0)"),
-                             {{"dStart", rangeStart}, {"dEnd", rangeEnd}, {"iscope", scope}});
-        while (c.next())
-            holidays << c.value(0).toDate();
-    }
+    const QList<QDate> holidays = holidaysOfScope(scope, rangeStart, rangeEnd, db);
     if (holidays.isEmpty())
         return true;
     QzQuery q(db, QStringLiteral("DELETE FROM TQTU_QUADTURNI Q WHERE Q.DQTUDATE = :dDate AND %1")
@@ -762,10 +767,7 @@ QList<TZetSplitRow> plannedShiftsOfDay(int ianaoroid, const QDate &date, const Q
     // a holiday of the calendar has no shifts (asked only when there are some to drop)
     if (!rows.isEmpty()
         && intScalar(db, QStringLiteral("SELECT FIRST 1 LQAPUSECALENDAR FROM TQAP_QUAPARAM ORDER BY IQAPID"), {}) == 1
-        && intScalar(db, QStringLiteral(
-               "SELECT COUNT(*) FROM PHOV_CALENDARIO(:DDATE, :DDATE) C WHERE C.IFESTIVO = 1 "
-               "AND (C.ISCOPE = 0 OR BIN_AND(C.ISCOPE, :ISCOPE) > 0)"),
-               {{"DDATE", date}, {"ISCOPE", ContractScopeOfAssignment(ianaoroid, db)}}) > 0)
+        && !holidaysOfScope(ContractScopeOfAssignment(ianaoroid, db), date, date, db).isEmpty())
         rows.clear();
     return rows;
 }
