@@ -64,6 +64,10 @@ const char *const kDayShifts =
     "FROM TANAORO A JOIN TQTU_QUADTURNI Q ON Q.IANAOROID = A.IANAOROID + 0 "
     "WHERE A.IANAID = :IANAID AND Q.DQTUDATE = :DDATE AND Q.DEND IS NULL AND Q.DDELETE IS NULL";
 
+// The shift rows of one assignment over some dates; the date index alone would lead with
+// every person's rows of those dates.
+const char *const kAssignmentDatesPlan = "PLAN (TQTU_QUADTURNI INDEX (IX_TQTU_ANAORODATE))";
+
 void loadShiftTimes(int ianaid, TZetShiftEdges &entries, TZetShiftEdges &exits, const QDate &date,
                     bool onlyValidAssignments, const QSqlDatabase &db)
 {
@@ -386,8 +390,10 @@ void InsertJustificationsFromCausals(int ianaid, const QDate &rangeStart, const 
         int count = 0;
         QStringList fromList, toList, codeList;
         PairCauseClockIns(badge, date, name, count, fromList, toList, codeList, db, warnings);
+        if (count <= 0 || fromList.isEmpty() || toList.isEmpty())
+            continue;
         const int dayRow = FindDayRowId(ianaid, date, db);
-        if (count <= 0 || dayRow <= 0 || fromList.isEmpty() || toList.isEmpty())
+        if (dayRow <= 0)
             continue;
         for (int i = 0; i < fromList.size(); ++i) {
             try {
@@ -565,7 +571,7 @@ TPeriodi LoadAssignmentPeriods(int ianaid, const QDate &rangeStart, const QDate 
     const QString sql = QStringLiteral(
         "SELECT DISTINCT AO.IANAOROID, O.SOROCOD, AO.DSTART, AO.DEND FROM TANAORO AO "
         "INNER JOIN TANA_ANAGRAFICHE A ON A.IANAID = AO.IANAID AND A.DDELETE IS NULL "
-        "INNER JOIN TANACAG C ON C.IANAID = A.IANAID AND C.ICAGID = 3 "
+        "INNER JOIN TANACAG C ON C.IANAID = A.IANAID AND C.ICAGID + 0 = 3 "
         "INNER JOIN TANAPER_PERSONALE P ON P.IANACAGID = C.IANACAGID AND P.ISTABTALMEROID = 1 "
         "LEFT JOIN TORO_ORARIO O ON O.IOROID = AO.IOROID "
         "CROSS JOIN (SELECT NM.IANNOMESID AS MPOS FROM TANNOMES NM "
@@ -619,20 +625,34 @@ void CopyTimetableShifts(int ianaoroid, int iorderinit, const QDate &rangeStart,
 
 namespace {
 
+// The calendar's holidays of the range that apply to a holiday scope.
+QList<QDate> holidaysOfScope(int scope, const QDate &rangeStart, const QDate &rangeEnd, const QSqlDatabase &db)
+{
+    QzQuery c = openWith(db, QStringLiteral(
+        "SELECT C.DDATA FROM PHOV_CALENDARIO(:dStart, :dEnd) C "
+        "WHERE C.IFESTIVO = 1 AND (C.ISCOPE = 0 OR BIN_AND(C.ISCOPE, :iscope) > 0)"),
+                         {{"dStart", rangeStart}, {"dEnd", rangeEnd}, {"iscope", scope}});
+    QList<QDate> holidays;
+    while (c.next())
+        holidays << c.value(0).toDate();
+    return holidays;
+}
+
 bool deleteHolidayShifts(const QString &ownerCondition, const char *ownerName, int ownerId, int scope,
                          const QDate &rangeStart, const QDate &rangeEnd, const QSqlDatabase &db)
 {
-    QzQuery q(db, QStringLiteral(
-        "DELETE FROM TQTU_QUADTURNI Q WHERE %1 "
-        "AND Q.DQTUDATE >= :dStart AND Q.DQTUDATE <= :dEnd "
-        "AND Q.DQTUDATE IN (SELECT C.DDATA FROM PHOV_CALENDARIO(:dStart, :dEnd) C "
-        "  WHERE C.IFESTIVO = 1 AND (C.ISCOPE = 0 OR BIN_AND(C.ISCOPE, :iscope) > 0))")
-        .arg(ownerCondition));
-    q.bind(QLatin1String(ownerName), ownerId);
-    q.bind(QStringLiteral("dStart"), rangeStart);
-    q.bind(QStringLiteral("dEnd"), rangeEnd);
-    q.bind(QStringLiteral("iscope"), scope);
-    q.exec();
+    // The holidays of the range read once: asked inside the delete, the calendar ran again for
+    // every shift row it looked at.
+    const QList<QDate> holidays = holidaysOfScope(scope, rangeStart, rangeEnd, db);
+    if (holidays.isEmpty())
+        return true;
+    QzQuery q(db, QStringLiteral("DELETE FROM TQTU_QUADTURNI Q WHERE Q.DQTUDATE = :dDate AND %1")
+                      .arg(ownerCondition));
+    for (const QDate &d : holidays) {
+        q.bind(QLatin1String(ownerName), ownerId);
+        q.bind(QStringLiteral("dDate"), d);
+        q.exec();
+    }
     return true;
 }
 
@@ -640,7 +660,8 @@ bool deleteHolidayShifts(const QString &ownerCondition, const char *ownerName, i
 
 bool DeleteHolidayShifts(int ianaoroid, const QDate &rangeStart, const QDate &rangeEnd, const QSqlDatabase &db)
 {
-    return deleteHolidayShifts(QStringLiteral("Q.IANAOROID = :IANAOROID"), "IANAOROID", ianaoroid,
+    return deleteHolidayShifts(QStringLiteral("Q.IANAOROID = :IANAOROID PLAN (Q INDEX (IX_TQTU_ANAORODATE))"),
+                               "IANAOROID", ianaoroid,
                                ContractScopeOfAssignment(ianaoroid, db), rangeStart, rangeEnd, db);
 }
 
@@ -709,7 +730,8 @@ bool dayPrepared(int ianaoroid, const QDate &date, const QSqlDatabase &db)
 {
     return intScalar(db, QStringLiteral(
         "SELECT FIRST 1 1 FROM RDB$DATABASE WHERE "
-        "EXISTS (SELECT 1 FROM TQTU_QUADTURNI Q WHERE Q.IANAOROID = :IANAOROID AND Q.DQTUDATE = :DDATE) "
+        "EXISTS (SELECT 1 FROM TQTU_QUADTURNI Q WHERE Q.IANAOROID = :IANAOROID AND Q.DQTUDATE = :DDATE "
+        "  PLAN (Q INDEX (IX_TQTU_ANAORODATE))) "
         "OR EXISTS (SELECT 1 FROM TANAORO AO JOIN TQUG_QUADGIORN G ON G.IANAID = AO.IANAID "
         "  WHERE AO.IANAOROID = :IANAOROID AND G.DQUGDATE = :DDATE AND G.DDELETE IS NULL)"),
         {{"IANAOROID", ianaoroid}, {"DDATE", date}}) == 1;
@@ -727,12 +749,6 @@ QList<TZetSplitRow> plannedShiftsOfDay(int ianaoroid, const QDate &date, const Q
     const int weeks = RotationWeekCount(ianaoroid, db);
     if (weeks < 1)
         return rows;
-    if (intScalar(db, QStringLiteral("SELECT FIRST 1 LQAPUSECALENDAR FROM TQAP_QUAPARAM ORDER BY IQAPID"), {}) == 1
-        && intScalar(db, QStringLiteral(
-               "SELECT COUNT(*) FROM PHOV_CALENDARIO(:DDATE, :DDATE) C WHERE C.IFESTIVO = 1 "
-               "AND (C.ISCOPE = 0 OR BIN_AND(C.ISCOPE, :ISCOPE) > 0)"),
-               {{"DDATE", date}, {"ISCOPE", ContractScopeOfAssignment(ianaoroid, db)}}) > 0)
-        return rows;
     const int week = RotationReloadWeekIndex(start, date, weeks, CountOrarioFromSunday(db));
     QzQuery q = openWith(db, QStringLiteral(
         "SELECT 0, CAST(:DDATE AS DATE), T.IOREMININ, T.IOREMINOUT, T.ITURID, T.ITSAID, T.ITURDURATA "
@@ -747,7 +763,13 @@ QList<TZetSplitRow> plannedShiftsOfDay(int ianaoroid, const QDate &date, const Q
         "AND T.DDELETE IS NULL AND (T.DEND IS NULL OR T.DEND >= :DDATE) "
         "ORDER BY T.IOREMININ, TS.ITURSETGIOSEQ, TS.ITURSETGIOID"),
                          {{"IANAOROID", ianaoroid}, {"WEEK", week}, {"DDATE", date}});
-    return splitRowsOf(q);
+    rows = splitRowsOf(q);
+    // a holiday of the calendar has no shifts (asked only when there are some to drop)
+    if (!rows.isEmpty()
+        && intScalar(db, QStringLiteral("SELECT FIRST 1 LQAPUSECALENDAR FROM TQAP_QUAPARAM ORDER BY IQAPID"), {}) == 1
+        && !holidaysOfScope(ContractScopeOfAssignment(ianaoroid, db), date, date, db).isEmpty())
+        rows.clear();
+    return rows;
 }
 
 } // namespace
@@ -760,15 +782,15 @@ void SplitShiftsAtMidnight(int ianaoroid, const QDate &rangeStart, const QDate &
     // Tails of an earlier split are written again below, never twice.
     execWith(db, QStringLiteral(
         "DELETE FROM TQTU_QUADTURNI WHERE IANAOROID = :IANAOROID AND DQTUDATE >= :DSTART "
-        "AND DQTUDATE <= :DEND AND LQTUCODA = 1"),
+        "AND DQTUDATE <= :DEND AND LQTUCODA = 1 ") + QLatin1String(kAssignmentDatesPlan),
         {{"IANAOROID", ianaoroid}, {"DSTART", rangeStart}, {"DEND", rangeEnd}});
     QList<TZetSplitRow> rows;
     {
         QzQuery q = openWith(db, QStringLiteral(
             "SELECT IQTUID, DQTUDATE, IOREMININ, IOREMINOUT, ITURID, ITSAID, IQTUDURATA "
             "FROM TQTU_QUADTURNI WHERE IANAOROID = :IANAOROID AND DQTUDATE >= :DPREV "
-            "AND DQTUDATE <= :DEND AND DEND IS NULL AND DDELETE IS NULL AND COALESCE(LQTUCODA, 0) = 0 "
-            "ORDER BY DQTUDATE, IOREMININ, IQTUID"),
+            "AND DQTUDATE <= :DEND AND DEND IS NULL AND DDELETE IS NULL AND COALESCE(LQTUCODA, 0) = 0 ")
+            + QLatin1String(kAssignmentDatesPlan) + QStringLiteral(" ORDER BY DQTUDATE, IOREMININ, IQTUID"),
                              {{"IANAOROID", ianaoroid}, {"DPREV", rangeStart.addDays(-1)}, {"DEND", rangeEnd}});
         rows = splitRowsOf(q);
     }
@@ -793,11 +815,12 @@ void SplitShiftsAtMidnight(int ianaoroid, const QDate &rangeStart, const QDate &
         QzQuery q(db, QStringLiteral(
             "INSERT INTO TQTU_QUADTURNI (IQTUID, IQUGID, IANAOROID, ITURID, IOREMININ, IOREMINOUT, "
             "ITSAID, IQTUDURATA, DQTUDATE, DINSERT, LQTUCODA) VALUES ("
-            "(SELECT L_ICNTID FROM PYSETGETID('TQTU_QUADTURNI', 0)), "
+            // key and stamp drawn as the shift copy draws them
+            "NEXT VALUE FOR GK_TQTU_QUADTURNI, "
             "(SELECT FIRST 1 G.IQUGID FROM TANAORO AO INNER JOIN TQUG_QUADGIORN G ON G.IANAID = AO.IANAID "
             " WHERE AO.IANAOROID = :IANAOROID AND G.DQUGDATE = :DQTUDATE AND G.DDELETE IS NULL), "
             ":IANAOROID, :ITURID, :IOREMININ, :IOREMINOUT, :ITSAID, :IQTUDURATA, :DQTUDATE, "
-            "(SELECT SERVERDATE FROM PYGETSERVERTIMESTAMP), 1)"));
+            "CURRENT_TIMESTAMP, 1)"));
         for (const TZetSplitTail &t : plan.tails) {
             q.bind(QStringLiteral("IANAOROID"), ianaoroid);
             q.bind(QStringLiteral("DQTUDATE"), t.date);
@@ -823,45 +846,75 @@ void FillQuadra(int ianaid, const QDate &rangeStart, const QDate &rangeEnd, cons
              {{"DEND", rangeEnd}, {"DSTART", rangeStart}, {"IANAID", ianaid}});
 }
 
+namespace {
+
+// The raw clock-ins of the person's badge assignments on the dates from dayFrom to dayTo that
+// have no copy yet, in date and key order: every badge assignment that covers the date's
+// school year counts, so two badges in one year both keep theirs.
+QList<int> missingClockIns(int ianaid, const QDate &dayFrom, const QDate &dayTo, const QSqlDatabase &db)
+{
+    QzQuery q = openWith(db, QStringLiteral(
+        "SELECT T.ITMBID, U.ITMBIUQID FROM TANABDG B "
+        "INNER JOIN TANA_ANAGRAFICHE A ON A.IANAID = B.IANAID "
+        "INNER JOIN TTMB_TIMBRATURE T ON T.IANABDGID = B.IANABDGID + 0 "
+        "LEFT JOIN TTMBIUQ U ON U.ITMBID = T.ITMBID "
+        "WHERE B.IANAID = :IANAID AND A.DDELETE IS NULL AND B.DDELETE IS NULL "
+        "AND T.DTMBQDATA >= :DFROM AND T.DTMBQDATA <= :DTO AND T.DDELETE IS NULL AND T.DEND IS NULL "
+        "AND (U.ITMBIUQID IS NULL OR (U.DDELETE IS NULL AND U.DEND IS NULL)) "
+        "AND (SELECT Y.IANSID FROM TANS_ANNISCOLAST Y WHERE B.DSTART BETWEEN Y.DANSINIZIO AND Y.DANSFINE) "
+        "  <= (SELECT Y.IANSID FROM TANS_ANNISCOLAST Y WHERE T.DTMBQDATA BETWEEN Y.DANSINIZIO AND Y.DANSFINE) "
+        "AND (B.DEND IS NULL OR "
+        "  (SELECT Y.IANSID FROM TANS_ANNISCOLAST Y WHERE B.DEND BETWEEN Y.DANSINIZIO AND Y.DANSFINE) "
+        "  >= (SELECT Y.IANSID FROM TANS_ANNISCOLAST Y WHERE T.DTMBQDATA BETWEEN Y.DANSINIZIO AND Y.DANSFINE)) "
+        "ORDER BY T.DTMBQDATA, T.ITMBID"),
+                         {{"IANAID", ianaid}, {"DFROM", dayFrom}, {"DTO", dayTo}});
+    QList<int> missing;
+    while (q.next())
+        if (!q.value(0).isNull() && q.value(1).isNull())
+            missing << q.value(0).toInt();
+    return missing;
+}
+
+void copyClockIns(const QList<int> &itmbids, const QSqlDatabase &db)
+{
+    if (itmbids.isEmpty())
+        return;
+    QzQuery copy(db, QStringLiteral("EXECUTE PROCEDURE PZET_COPIATMB(:ITMBID)"));
+    for (int itmbid : itmbids) {
+        copy.bind(QStringLiteral("ITMBID"), itmbid);
+        copy.exec();
+    }
+}
+
+} // namespace
+
 bool CopyClockInsOfRange(int ianaid, const QDate &rangeStart, const QDate &rangeEnd, const QSqlDatabase &db)
 {
-    for (QDate date = rangeStart; date.isValid() && date <= rangeEnd; date = date.addDays(1))
-        if (!CopyClockInsOfDay(ianaid, date, db))
-            return false;
+    if (!rangeStart.isValid() || !rangeEnd.isValid() || rangeEnd < rangeStart)
+        return true;
+    // The whole range in one read; when that read fails (school years that overlap, say) the
+    // days go one by one, so the days before the failing one are still copied.
+    QList<int> missing;
+    try {
+        missing = missingClockIns(ianaid, rangeStart, rangeEnd, db);
+    } catch (...) {
+        for (QDate date = rangeStart; date.isValid() && date <= rangeEnd; date = date.addDays(1))
+            if (!CopyClockInsOfDay(ianaid, date, db))
+                return false;
+        return true;
+    }
+    try {
+        copyClockIns(missing, db);
+    } catch (...) {
+        return false;
+    }
     return true;
 }
 
 bool CopyClockInsOfDay(int ianaid, const QDate &date, const QSqlDatabase &db)
 {
     try {
-        // Every badge assignment of the person that covers the date's school year: each raw
-        // clock-in carries its own assignment, so two badges in one year both keep theirs.
-        QzQuery q = openWith(db, QStringLiteral(
-            "SELECT T.ITMBID, U.ITMBIUQID FROM TANABDG B "
-            "INNER JOIN TANA_ANAGRAFICHE A ON A.IANAID = B.IANAID "
-            "INNER JOIN TTMB_TIMBRATURE T ON T.IANABDGID = B.IANABDGID "
-            "LEFT JOIN TTMBIUQ U ON U.ITMBID = T.ITMBID "
-            "WHERE B.IANAID = :IANAID AND A.DDELETE IS NULL AND B.DDELETE IS NULL "
-            "AND T.DTMBQDATA = :DDATE AND T.DDELETE IS NULL AND T.DEND IS NULL "
-            "AND (U.ITMBIUQID IS NULL OR (U.DDELETE IS NULL AND U.DEND IS NULL)) "
-            "AND (SELECT Y.IANSID FROM TANS_ANNISCOLAST Y WHERE B.DSTART BETWEEN Y.DANSINIZIO AND Y.DANSFINE) "
-            "  <= (SELECT Y.IANSID FROM TANS_ANNISCOLAST Y WHERE :DDATE BETWEEN Y.DANSINIZIO AND Y.DANSFINE) "
-            "AND (B.DEND IS NULL OR "
-            "  (SELECT Y.IANSID FROM TANS_ANNISCOLAST Y WHERE B.DEND BETWEEN Y.DANSINIZIO AND Y.DANSFINE) "
-            "  >= (SELECT Y.IANSID FROM TANS_ANNISCOLAST Y WHERE :DDATE BETWEEN Y.DANSINIZIO AND Y.DANSFINE)) "
-            "ORDER BY T.ITMBID"),
-                             {{"IANAID", ianaid}, {"DDATE", date}});
-        QList<int> missing;
-        while (q.next())
-            if (!q.value(0).isNull() && q.value(1).isNull())
-                missing << q.value(0).toInt();
-        if (missing.isEmpty())
-            return true;
-        QzQuery copy(db, QStringLiteral("EXECUTE PROCEDURE PZET_COPIATMB(:ITMBID)"));
-        for (int itmbid : missing) {
-            copy.bind(QStringLiteral("ITMBID"), itmbid);
-            copy.exec();
-        }
+        copyClockIns(missingClockIns(ianaid, date, date, db), db);
         return true;
     } catch (...) {
         return false;

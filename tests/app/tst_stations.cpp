@@ -279,11 +279,8 @@ private slots:
         QProcess *a = start(QStringLiteral("prepare"), cfg);
         QProcess *b = start(QStringLiteral("prepare"), cfg);
         const Run ra = finish(a, t), rb = finish(b, t);
-        QVERIFY2(ra.exitCode == 0 || rb.exitCode == 0, qPrintable(ra.output + rb.output));
-        // The preparation runs statement by statement with no lock on the person: two at once
-        // each add the month's missing rows. Known fault, to be mended in the preparation.
-        if (prepared(cfg) != expected)
-            QSKIP("errore noto: due preparazioni dello stesso mese insieme scrivono alcune righe due volte");
+        // the second waits for the first's lock on the person and then finds its rows
+        QVERIFY2(ra.exitCode == 0 && rb.exitCode == 0, qPrintable(ra.output + rb.output));
         QCOMPARE(prepared(cfg), expected);
     }
 

@@ -2,7 +2,8 @@
 // kill one midway:
 //   test_station import <location> <file>   the terminal file of terminal 1, taken away and
 //                                            backed up as the acquisition window does
-//   test_station prepare <location>          September 2025 of the demo person 1001
+//   test_station prepare <location>          September 2025 of the demo person 1001, as the
+//                                            reconciliation window prepares it
 //   test_station save <location>             September 2025 of person 1001 computed and saved
 // The location is the database's ("host/port:/path" on a server, whose password is in
 // TALMERO_TEST_SERVER_PASSWORD). Prints "done" and ends with 0 when the unit is complete.
@@ -12,6 +13,7 @@
 #include "acquisition/ZetuAcqTmb.h"
 #include "core/ZETmConn.h"
 #include "reconciliation/ZetmQuadra.h"
+#include "reconciliation/ZetuPrepareMonthTr.h"
 #include "reconciliation/ZetuQuadra.h"
 #include "reconciliation/ZetuSaveQuadratura.h"
 #include "suite/QzError.h"
@@ -40,7 +42,7 @@ int import(const QString &file)
 
 int prepare()
 {
-    PrepareMonthQuadrature(1001, kFirst, kLast);
+    PrepareMonthInTransaction(1001, kFirst, kLast);
     std::printf("done\n");
     return 0;
 }
