@@ -89,9 +89,13 @@ void Finalize()
     fmZetMain = nullptr;
     delete dmZETAtt;
     dmZETAtt = nullptr;
+    // deleting one window can take other top-level windows with it: only those still alive
+    QList<QPointer<QWidget>> tops;
     for (QWidget *w : QApplication::topLevelWidgets())
-        if (w->objectName() == QLatin1String("fmMurGestionePersonale"))
-            delete w;
+        tops << w;
+    for (const QPointer<QWidget> &w : tops)
+        if (w && w->objectName() == QLatin1String("fmMurGestionePersonale"))
+            delete w.data();
     delete dmZetImpOtherSource;
     dmZetImpOtherSource = nullptr;
     delete dmlyqActivations;
