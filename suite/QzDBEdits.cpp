@@ -27,11 +27,21 @@ void QzDBControl::Bind(QObject *self, TQzDataSource *src, const QString &field)
         QObject::disconnect(m_src, nullptr, self, nullptr);
     m_src = src;
     m_field = field;
+    m_reloadedByFrame = false;
     if (m_src) {
         auto reload = [this]() { LoadFromField(); UpdateEnabled(); };
         QObject::connect(m_src, &TQzDataSource::StateChange, self, reload);
-        QObject::connect(m_src, &TQzDataSource::DataChange, self, reload);
-        QObject::connect(m_src, &TQzDataSource::CurrentChange, self, reload);
+        // a frame that reloads its detail controls itself has done so already
+        QObject::connect(m_src, &TQzDataSource::DataChange, self, [this]() {
+            if (!m_reloadedByFrame)
+                Reload();
+        });
+        QObject::connect(m_src, &TQzDataSource::CurrentChange, self, [this]() {
+            // the row Open reports after DataChange was shown on DataChange
+            QzQueryCollection *ds = m_src ? m_src->DataSet() : nullptr;
+            if (!m_reloadedByFrame && !(ds && ds->CurrentFromOpen()))
+                Reload();
+        });
         QObject::connect(m_src, &TQzDataSource::FieldChange, self, [this](const QString &name) {
             if (!m_writing && name.compare(m_field, Qt::CaseInsensitive) == 0)
                 LoadFromField();

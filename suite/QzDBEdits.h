@@ -26,6 +26,9 @@ public:
 
     // Shows the field's current value again and updates the enabled state.
     void Reload() { LoadFromField(); UpdateEnabled(); }
+    // Called by a frame that reloads this control itself on each change of its data source's
+    // data or row, before its own work: the control then leaves those two changes to it.
+    void ReloadFromFrame() { m_reloadedByFrame = true; Reload(); }
 
     // Runs the validation; an empty text means valid.
     virtual QString Validate() { return QString(); }
@@ -62,6 +65,7 @@ private:
     QString m_caption;
     bool m_readOnlyAlways = false;
     bool m_required = false;
+    bool m_reloadedByFrame = false;
 };
 
 // Validating edit bound to a field: text, integer or decimal.

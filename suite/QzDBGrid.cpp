@@ -113,9 +113,13 @@ TfrQzDBROGrid::TfrQzDBROGrid(QWidget *parent) : QWidget(parent)
     auto refresh = [this]() {
         selectCurrent();
         UpdateActions();
+        // the row Open reports after DataChange: the controls and DataChange have seen it
+        // (the grid's selection has not: the model is reset after this frame hears DataChange)
+        if (DataSet() && DataSet()->CurrentFromOpen())
+            return;
         for (QzDBControl *c : QzDBControls(tsDetail))
             if (c->DataSource() == xdsMain)
-                c->Reload();
+                c->ReloadFromFrame();
         DataChange();
     };
     connect(xdsMain, &TQzDataSource::DataChange, this, refresh);

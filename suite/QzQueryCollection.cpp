@@ -161,6 +161,9 @@ void QzQueryCollection::Open()
     m_bof = true;
     m_eof = m_rows.isEmpty();
     emit DataChanged();
+    // cleared when a handler makes another row current, and when one throws
+    struct Clear { bool &flag; ~Clear() { flag = false; } } clear{m_currentFromOpen};
+    m_currentFromOpen = true;
     emit CurrentChanged(m_cur);
 }
 
@@ -194,6 +197,7 @@ void QzQueryCollection::setCurrent(int row)
     if (row == m_cur)
         return;
     m_cur = row;
+    m_currentFromOpen = false;
     emit CurrentChanged(m_cur);
 }
 
@@ -473,6 +477,7 @@ void QzQueryCollection::Post()
         if (OnCalcFields)
             OnCalcFields(*this, pos);
         emit RowInserted(pos);
+        m_currentFromOpen = false;
         emit CurrentChanged(pos);
     } else {
         const QVariant currId = keyCol >= 0 ? m_rows.at(m_cur).at(keyCol) : QVariant();
@@ -540,6 +545,7 @@ bool QzQueryCollection::Delete()
     } else {
         m_cur = qMin(removed, m_rows.size() - 1);
     }
+    m_currentFromOpen = false;
     emit CurrentChanged(m_cur);
     return true;
 }

@@ -59,6 +59,9 @@ public:
     void Open();
     void Close();
     bool Active() const { return m_active; }
+    // True while Open reports its first row just after DataChanged: a control that already
+    // refreshed on DataChanged has nothing new to show.
+    bool CurrentFromOpen() const { return m_currentFromOpen; }
     // Reads the rows again and returns to the row with the same key when there is one.
     void Refresh();
 
@@ -139,6 +142,7 @@ private:
     QString m_keyField;
     QzParams m_params;
     bool m_active = false;
+    bool m_currentFromOpen = false;
     QStringList m_fields;
     QSqlRecord m_record;
     QVector<QVector<QVariant>> m_rows;

@@ -15,6 +15,24 @@
 #include "suite/QzSql.h"
 #include "tests/support/TestDb.h"
 
+// Counts how often a frame or an editor shows its row again.
+class CountingEdit : public TQzDBEdit
+{
+public:
+    using TQzDBEdit::TQzDBEdit;
+    int loads = 0;
+protected:
+    void LoadFromField() override { ++loads; TQzDBEdit::LoadFromField(); }
+};
+
+class CountingFrame : public TfrQzDBRWGrid
+{
+public:
+    int changes = 0;
+protected:
+    void DataChange() override { ++changes; }
+};
+
 // The list-and-detail frames, the data-aware editors and the search dialog, over TSED_SEDI.
 class TestDbFrames : public QObject
 {
@@ -191,6 +209,48 @@ private slots:
         dlg.SetSearchText(QString(2000, QLatin1Char('a')));   // a pasted text: nothing found, no error
         dlg.Search();
         QCOMPARE(dlg.RowCount(), 0);
+    }
+
+    void openShowsTheNewRowsOnce()
+    {
+        // Each reload of a lookup reads the database: an open refreshes a frame, its detail
+        // controls and a control of its own data source once, on the row that ends current.
+        CountingFrame f;
+        auto *edDetail = new CountingEdit(f.tsDetail);
+        edDetail->SetDataSource(f.xdsMain, QStringLiteral("SSEDDESC"));
+        f.DetailForm()->addRow(QStringLiteral("Descrizione"), edDetail);
+        f.SetColumns({{QStringLiteral("ISEDID"), QStringLiteral("Id"), 40, true, QStringLiteral("ISEDID")},
+                      {QStringLiteral("SSEDDESC"), QStringLiteral("Sede"), 200, true, QStringLiteral("SSEDDESC")}});
+        f.SetDataSet(m_ds.get());
+        TQzDataSource src(m_ds.get());
+        CountingEdit edOwn;
+        edOwn.SetDataSource(&src, QStringLiteral("SSEDDESC"));
+        f.show();
+        struct Case { const char *name; int moveTo; const char *text; };
+        const Case cases[] = {{"first row", -1, "Sede principale"}, {"row moved on DataChanged", 2, "Zeta 100%"}};
+        for (const Case &c : cases) {
+            QMetaObject::Connection move;
+            if (c.moveTo >= 0)
+                move = connect(m_ds.get(), &QzQueryCollection::DataChanged, this, [this, c] { m_ds->SetRecNo(c.moveTo); });
+            m_ds->Close();
+            f.changes = edDetail->loads = edOwn.loads = 0;
+            m_ds->Open();
+            disconnect(move);
+            const int row = qMax(c.moveTo, 0);
+            QVERIFY2(f.changes == (c.moveTo >= 0 ? 2 : 1), c.name);
+            QVERIFY2(edDetail->loads == f.changes && edOwn.loads == f.changes, c.name);
+            QCOMPARE(edDetail->text(), QString::fromUtf8(c.text));
+            QCOMPARE(edOwn.text(), QString::fromUtf8(c.text));
+            QCOMPARE(f.grFrame->currentIndex().row(), f.GridRow(row));
+            QVERIFY(!m_ds->CurrentFromOpen());
+        }
+        // moving on still refreshes each of them once
+        f.changes = edDetail->loads = edOwn.loads = 0;
+        m_ds->SetRecNo(1);
+        QCOMPARE(f.changes, 1);
+        QCOMPARE(edDetail->loads, 1);
+        QCOMPARE(edOwn.loads, 1);
+        QCOMPARE(edDetail->text(), QStringLiteral("Alfa"));
     }
 
     void lookupShowsTheListTextAndClears()
