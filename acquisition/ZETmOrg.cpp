@@ -44,9 +44,7 @@ bool isUniqueViolation(const QSqlError &e)
 // Two workstations waiting on each other's uncommitted clock-ins: the engine refuses one.
 bool isDeadlock(const QSqlError &e)
 {
-    return e.nativeErrorCode() == QLatin1String("-913") ||
-           e.databaseText().contains(QLatin1String("deadlock"), Qt::CaseInsensitive) ||
-           e.databaseText().contains(QLatin1String("lock conflict"), Qt::CaseInsensitive);
+    return e.nativeErrorCode() == QLatin1String("-913") || QzIsConcurrencyConflict(e.databaseText());
 }
 }
 

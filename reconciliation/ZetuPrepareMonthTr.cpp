@@ -7,15 +7,6 @@
 
 namespace {
 
-// Another workstation holds or has just changed the person's row: its preparation is running
-// or has committed after ours began.
-bool isConcurrentUpdate(const QString &text)
-{
-    return text.contains(QLatin1String("update conflicts"), Qt::CaseInsensitive) ||
-           text.contains(QLatin1String("deadlock"), Qt::CaseInsensitive) ||
-           text.contains(QLatin1String("lock conflict"), Qt::CaseInsensitive);
-}
-
 // The person's row locked until the transaction ends, so a second workstation preparing the
 // same person waits for this one and then sees its rows instead of adding them again.
 void lockPerson(int ianaid, const QSqlDatabase &db)
@@ -44,7 +35,7 @@ TZetMonthPreparation PrepareMonthInTransaction(int ianaid, const QDate &monthSta
             // The engine waits for the other transaction and then refuses our older view of the
             // row: a new transaction sees what the other one wrote. Within the caller's
             // transaction there is nothing to retry.
-            if (!own || !isConcurrentUpdate(e.message()) || attempt >= kLockAttempts)
+            if (!own || !QzIsConcurrencyConflict(e.message()) || attempt >= kLockAttempts)
                 throw;
             tr.Rollback();
             QThread::msleep(20 * attempt);

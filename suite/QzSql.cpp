@@ -135,6 +135,13 @@ void QzQuery::release()
     m_cached = nullptr;
 }
 
+bool QzIsConcurrencyConflict(const QString &engineText)
+{
+    return engineText.contains(QLatin1String("update conflicts"), Qt::CaseInsensitive) ||
+           engineText.contains(QLatin1String("deadlock"), Qt::CaseInsensitive) ||
+           engineText.contains(QLatin1String("lock conflict"), Qt::CaseInsensitive);
+}
+
 void QzQuery::fail(const QSqlError &error)
 {
     const QString text = error.text().trimmed();
@@ -145,8 +152,7 @@ void QzQuery::fail(const QSqlError &error)
         throw QzError(QzLostConnection::Message());
     }
     // another workstation holds the same rows: say so first, keep the engine's words below
-    if (text.contains(QLatin1String("update conflicts with concurrent update"), Qt::CaseInsensitive) ||
-        text.contains(QLatin1String("lock conflict"), Qt::CaseInsensitive))
+    if (QzIsConcurrencyConflict(text))
         throw QzError(QStringLiteral("I dati sono in modifica su un'altra postazione: riprovare fra qualche istante.\n\n") +
                       text + QStringLiteral("\n") + m_sql);
     throw QzError(text + QStringLiteral("\n") + m_sql);

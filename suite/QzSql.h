@@ -75,3 +75,6 @@ int QzCachedStatementCount(const QSqlDatabase &db);
 
 // Runs a statement with the given named values (a missing name binds a null).
 void QzExecSql(const QSqlDatabase &db, const QString &sql, const QzParams &params = QzParams());
+// Whether an engine error text says another transaction holds or has just changed the rows
+// (update conflict, deadlock, lock conflict): the work can be tried again.
+bool QzIsConcurrencyConflict(const QString &engineText);
