@@ -1,4 +1,6 @@
 #include "suite/QzSql.h"
+#include <QElapsedTimer>
+#include <utility>
 #include "suite/QzLostConnection.h"
 #include "suite/QzTransaction.h"
 #include <QHash>
@@ -81,6 +83,29 @@ QHash<QString, QHash<QString, QzCachedStatement *>> &statementCache()
     static QHash<QString, QHash<QString, QzCachedStatement *>> c;
     return c;
 }
+}
+
+namespace {
+QzStatementObserver g_observer = nullptr;
+
+// Times one call for the observer, when there is one.
+template <typename F>
+bool observed(const QString &sql, QzStatementPhase phase, F &&call)
+{
+    if (!g_observer)
+        return call();
+    QElapsedTimer t;
+    t.start();
+    const bool ok = call();
+    g_observer(sql, phase, t.nsecsElapsed());
+    return ok;
+}
+}
+
+QzStatementObserver QzSetStatementObserver(QzStatementObserver observer)
+{
+    std::swap(g_observer, observer);
+    return observer;
 }
 
 void QzDropCachedStatements(const QSqlDatabase &db)
@@ -181,7 +206,7 @@ void QzQuery::run()
             e->query = QSqlQuery(m_db);
             e->query.setForwardOnly(forwardOnly);
             e->names = parsed.names;
-            if (!e->query.prepare(parsed.text)) {
+            if (!observed(m_sql, QzStatementPhase::Prepare, [&] { return e->query.prepare(parsed.text); })) {
                 const QSqlError err = e->query.lastError();
                 delete e;
                 fail(err);
@@ -199,13 +224,13 @@ void QzQuery::run()
         names = e->names;
     } else {
         const QzParsedSql parsed = QzParseNamedSql(m_sql);
-        if (!m_query.prepare(parsed.text))
+        if (!observed(m_sql, QzStatementPhase::Prepare, [&] { return m_query.prepare(parsed.text); }))
             fail(m_query.lastError());
         names = parsed.names;
     }
     for (int i = 0; i < names.size(); ++i)
         q->bindValue(i, m_params.value(names.at(i)));
-    if (!q->exec())
+    if (!observed(m_sql, QzStatementPhase::Execute, [&] { return q->exec(); }))
         fail(q->lastError());
 }
 
@@ -222,7 +247,7 @@ void QzQuery::exec()
 
 bool QzQuery::next()
 {
-    if (cur().next())
+    if (observed(m_sql, QzStatementPhase::Fetch, [&] { return cur().next(); }))
         return true;
     if (cur().lastError().isValid())
         fail(cur().lastError());

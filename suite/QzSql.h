@@ -68,6 +68,12 @@ private:
     QSqlQuery &cachedQuery() const;
 };
 
+// Where a statement's time goes (benchmarks): told after each prepare, execution and fetch.
+enum class QzStatementPhase { Prepare, Execute, Fetch };
+using QzStatementObserver = void (*)(const QString &sql, QzStatementPhase phase, qint64 nsecs);
+// Installs the observer (nullptr removes it); returns the one installed before.
+QzStatementObserver QzSetStatementObserver(QzStatementObserver observer);
+
 // Drops the prepared statements kept for the connection's transaction (at its end).
 void QzDropCachedStatements(const QSqlDatabase &db);
 // How many prepared statements the connection keeps now (tests, benchmarks).

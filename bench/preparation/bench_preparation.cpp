@@ -18,6 +18,7 @@
 #include "suite/QzSql.h"
 #include "suite/QzTransaction.h"
 #include "bench/common/BenchUtil.h"
+#include "bench/common/SqlProfile.h"
 
 namespace {
 
@@ -143,20 +144,28 @@ int main(int argc, char **argv)
     fixture(db);
 
     // The preparation without its justifications first, then the justifications alone (they
-    // read each day again).
+    // read each day again). TALMERO_BENCH_QUICK=1 leaves out these statement-by-statement
+    // roads (minutes) and measures the one-transaction road against its floor only.
+    const bool quick = qEnvironmentVariableIntValue("TALMERO_BENCH_QUICK") == 1;
     QElapsedTimer t;
-    t.start();
-    for (int p = 1; p <= kStaff; ++p)
-        PrepareMonthQuadrature(p, kFrom, kTo, false, db);
-    const double prepMs = t.nsecsElapsed() / 1e6;
-    t.restart();
-    for (int p = 1; p <= kStaff; ++p)
-        InsertJustificationsFromCausals(p, kFrom, kTo, db);
-    const double justMs = t.nsecsElapsed() / 1e6;
-    t.restart();
-    for (int p = 1; p <= kStaff; ++p)
-        PrepareMonthQuadrature(p, kFrom, kTo, true, db);
-    const double againMs = t.nsecsElapsed() / 1e6;
+    double prepMs = 0, justMs = 0, againMs = 0;
+    if (quick) {
+        for (int p = 1; p <= kStaff; ++p)
+            PrepareMonthInTransaction(p, kFrom, kTo, true, db);
+    } else {
+        t.start();
+        for (int p = 1; p <= kStaff; ++p)
+            PrepareMonthQuadrature(p, kFrom, kTo, false, db);
+        prepMs = t.nsecsElapsed() / 1e6;
+        t.restart();
+        for (int p = 1; p <= kStaff; ++p)
+            InsertJustificationsFromCausals(p, kFrom, kTo, db);
+        justMs = t.nsecsElapsed() / 1e6;
+        t.restart();
+        for (int p = 1; p <= kStaff; ++p)
+            PrepareMonthQuadrature(p, kFrom, kTo, true, db);
+        againMs = t.nsecsElapsed() / 1e6;
+    }
 
     QList<int> counts;
     long total = 0;
@@ -164,7 +173,7 @@ int main(int argc, char **argv)
         counts << rowsOf(db, p);
         total += counts.last();
     }
-    const double floorMs = floorRun(db, counts);
+    const double floorMs = quick ? 0 : floorRun(db, counts);
     // For reference only: the same inserts under one transaction, which the preparation may
     // not use since each of its statements commits on its own.
     double floorTrMs = 0;
@@ -177,19 +186,25 @@ int main(int argc, char **argv)
 
     // The window's road: each staff-month prepared again, whole, in one transaction
     // (compare with "preparation again", whose statements commit one by one).
+    SqlProfile::start();
     t.restart();
     for (int p = 1; p <= kStaff; ++p)
         PrepareMonthInTransaction(p, kFrom, kTo, true, db);
     const double oneTrMs = t.nsecsElapsed() / 1e6;
+    SqlProfile::report("one transaction, per staff-month", kStaff);
 
     std::printf("staff-months: %d, rows written per staff-month: %.1f\n", kStaff, double(total) / kStaff);
-    std::printf("preparation (no justif.):     %8.2f ms per staff-month\n", prepMs / kStaff);
-    std::printf("justifications alone:         %8.2f ms per staff-month\n", justMs / kStaff);
-    std::printf("preparation again (whole):    %8.2f ms per staff-month\n", againMs / kStaff);
-    std::printf("floor (read + row inserts):   %8.2f ms per staff-month\n", floorMs / kStaff);
+    if (!quick) {
+        std::printf("preparation (no justif.):     %8.2f ms per staff-month\n", prepMs / kStaff);
+        std::printf("justifications alone:         %8.2f ms per staff-month\n", justMs / kStaff);
+        std::printf("preparation again (whole):    %8.2f ms per staff-month\n", againMs / kStaff);
+        std::printf("floor (read + row inserts):   %8.2f ms per staff-month\n", floorMs / kStaff);
+    }
     std::printf("floor in one transaction:     %8.2f ms per staff-month (reference)\n", floorTrMs / kStaff);
-    std::printf("ratio no justif. / floor:     %8.2f\n", prepMs / floorMs);
-    std::printf("ratio whole / floor:          %8.2f\n", (prepMs + justMs) / floorMs);
+    if (!quick) {
+        std::printf("ratio no justif. / floor:     %8.2f\n", prepMs / floorMs);
+        std::printf("ratio whole / floor:          %8.2f\n", (prepMs + justMs) / floorMs);
+    }
     std::printf("one transaction (whole):      %8.2f ms per staff-month\n", oneTrMs / kStaff);
     std::printf("ratio one transaction / floor in one transaction: %8.2f (target <= 3)\n", oneTrMs / floorTrMs);
     db.close();

@@ -1,0 +1,70 @@
+#pragma once
+// Per-statement time of the program's own queries, for finding where a benchmark's time goes:
+// TALMERO_SQL_PROFILE=1 prints, after a measured road, each statement text with its prepare,
+// execution and fetch time and counts, most expensive last.
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <algorithm>
+#include <cstdio>
+#include "suite/QzSql.h"
+
+namespace SqlProfile {
+
+struct Row
+{
+    qint64 nsecs[3] = {0, 0, 0};
+    int calls[3] = {0, 0, 0};
+};
+
+inline QHash<QString, Row> &rows()
+{
+    static QHash<QString, Row> r;
+    return r;
+}
+
+inline void observe(const QString &sql, QzStatementPhase phase, qint64 nsecs)
+{
+    Row &r = rows()[sql];
+    r.nsecs[int(phase)] += nsecs;
+    ++r.calls[int(phase)];
+}
+
+inline bool enabled() { return qEnvironmentVariableIntValue("TALMERO_SQL_PROFILE") == 1; }
+
+// Starts collecting (when asked for by the environment).
+inline void start()
+{
+    rows().clear();
+    if (enabled())
+        QzSetStatementObserver(&observe);
+}
+
+// Stops and prints what was collected under a title; per-unit figures divide by units.
+inline void report(const char *title, int units)
+{
+    if (!enabled())
+        return;
+    QzSetStatementObserver(nullptr);
+    QList<QPair<qint64, QString>> order;
+    qint64 all[3] = {0, 0, 0};
+    for (auto it = rows().cbegin(); it != rows().cend(); ++it) {
+        const qint64 sum = it->nsecs[0] + it->nsecs[1] + it->nsecs[2];
+        order << qMakePair(sum, it.key());
+        for (int i = 0; i < 3; ++i)
+            all[i] += it->nsecs[i];
+    }
+    std::sort(order.begin(), order.end());
+    const double per = units > 0 ? units * 1e6 : 1e6;
+    std::fprintf(stderr, "-- %s: ms per unit (prepare/execute/fetch, calls) --\n", title);
+    for (const auto &o : order) {
+        const Row &r = rows()[o.second];
+        std::fprintf(stderr, "%7.3f  p %6.3f (%5d)  e %6.3f (%6d)  f %6.3f  %s\n", o.first / per, r.nsecs[0] / per,
+                     r.calls[0], r.nsecs[1] / per, r.calls[1], r.nsecs[2] / per,
+                     qPrintable(o.second.simplified().left(140)));
+    }
+    std::fprintf(stderr, "total: prepare %.3f, execute %.3f, fetch %.3f ms per unit, %d statements\n", all[0] / per,
+                 all[1] / per, all[2] / per, int(order.size()));
+}
+
+} // namespace SqlProfile
