@@ -383,8 +383,22 @@ void InsertJustificationsFromCausals(int ianaid, const QDate &rangeStart, const 
 {
     if (!rangeStart.isValid() || !rangeEnd.isValid())
         return;
+    // Only days with a cause-coded clock-in on any of the person's badges can give one; the
+    // day's own badge is then chosen as before.
+    QList<QDate> days;
+    {
+        QzQuery q = openWith(db, QStringLiteral(
+            "SELECT DISTINCT T.DTMBQDATA FROM TANABDG B INNER JOIN TTMBIUQ T ON T.IANABDGID = B.IANABDGID "
+            "WHERE B.IANAID = :IANAID AND T.DTMBQDATA >= :DSTART AND T.DTMBQDATA <= :DEND "
+            "AND T.DDELETE IS NULL AND T.DEND IS NULL AND COALESCE(TRIM(T.STMBQCASUALCODE), '') <> '' "
+            "PLAN SORT (JOIN (B INDEX (IX_TANABDG_ANA), T INDEX (IX_TTMBIUQ_BDGDATE))) ORDER BY 1"), {{"IANAID", ianaid}, {"DSTART", rangeStart}, {"DEND", rangeEnd}});
+        while (q.next())
+            days << q.value(0).toDate();
+    }
+    if (days.isEmpty())
+        return;
     const QString name = PersonName(ianaid, db);
-    for (QDate date = rangeStart; date <= rangeEnd; date = date.addDays(1)) {
+    for (const QDate &date : qAsConst(days)) {
         // The clock-ins of a day are those of the badge the person held on that day.
         const int badge = PersonBadgeId(ianaid, date, db);
         int count = 0;
@@ -557,34 +571,13 @@ namespace {
 
 bool reportRunning() { return dmZETAtt && dmZETAtt->ReportRunning; }
 
-// The year-month position of a date column, through the year-month lookup.
-QString yearMonthOf(const char *column)
-{
-    return QStringLiteral("(SELECT YM.IANNOMESID FROM PZET_GETANNOMES(%1) YM)").arg(QLatin1String(column));
-}
-
 } // namespace
 
 TPeriodi LoadAssignmentPeriods(int ianaid, const QDate &rangeStart, const QDate &rangeEnd,
                                const QSqlDatabase &db)
 {
-    const QString sql = QStringLiteral(
-        "SELECT DISTINCT AO.IANAOROID, O.SOROCOD, AO.DSTART, AO.DEND FROM TANAORO AO "
-        "INNER JOIN TANA_ANAGRAFICHE A ON A.IANAID = AO.IANAID AND A.DDELETE IS NULL "
-        "INNER JOIN TANACAG C ON C.IANAID = A.IANAID AND C.ICAGID + 0 = 3 "
-        "INNER JOIN TANAPER_PERSONALE P ON P.IANACAGID = C.IANACAGID AND P.ISTABTALMEROID = 1 "
-        "LEFT JOIN TORO_ORARIO O ON O.IOROID = AO.IOROID "
-        "CROSS JOIN (SELECT NM.IANNOMESID AS MPOS FROM TANNOMES NM "
-        "  INNER JOIN TANNO_ANNO NA ON NA.IANNOID = NM.IANNOID "
-        "  WHERE NM.IMESID = :MESE AND NA.SANNOLDESC = CAST(:ANNO AS VARCHAR(4))) M "
-        "WHERE AO.IANAID = :IANAID AND O.IOROID IS NOT NULL "
-        "AND %1 <= M.MPOS "
-        "AND (O.DSTART IS NULL OR %2 <= M.MPOS) "
-        "AND (O.DEND IS NULL OR %3 >= M.MPOS OR %4 >= M.MPOS) "
-        "ORDER BY 3, 1")
-        .arg(yearMonthOf("AO.DSTART"), yearMonthOf("O.DSTART"), yearMonthOf("AO.DEND"),
-             yearMonthOf("O.DEND"));
-    QzQuery q = openWith(db, sql,
+    QzQuery q = openWith(db, QStringLiteral(
+        "SELECT IANAOROID, SOROCOD, DSTART, DEND FROM PZET_ASSEGNAZIONIMESE(:IANAID, :MESE, :ANNO)"),
                          {{"IANAID", ianaid}, {"MESE", rangeStart.month()}, {"ANNO", rangeStart.year()}});
     TPeriodi periods;
     try {
@@ -751,17 +744,8 @@ QList<TZetSplitRow> plannedShiftsOfDay(int ianaoroid, const QDate &date, const Q
         return rows;
     const int week = RotationReloadWeekIndex(start, date, weeks, CountOrarioFromSunday(db));
     QzQuery q = openWith(db, QStringLiteral(
-        "SELECT 0, CAST(:DDATE AS DATE), T.IOREMININ, T.IOREMINOUT, T.ITURID, T.ITSAID, T.ITURDURATA "
-        "FROM TANAORO AO "
-        "INNER JOIN TSETORO_SETTIMORA SO ON SO.IOROID = AO.IOROID "
-        "INNER JOIN TSETGIO SG ON SG.ISETOROID = SO.ISETOROID "
-        "INNER JOIN TTURSETGIO TS ON TS.ISETGIOID = SG.ISETGIOID "
-        "INNER JOIN TTUR_TURNI T ON T.ITURID = TS.ITURID "
-        "WHERE AO.IANAOROID = :IANAOROID AND SO.ISETOROSEQ = :WEEK AND SO.DDELETE IS NULL "
-        "AND SG.IGIOID = EXTRACT(WEEKDAY FROM CAST(:DDATE AS DATE)) + 1 AND SG.DDELETE IS NULL "
-        "AND TS.DDELETE IS NULL AND TS.DEND IS NULL "
-        "AND T.DDELETE IS NULL AND (T.DEND IS NULL OR T.DEND >= :DDATE) "
-        "ORDER BY T.IOREMININ, TS.ITURSETGIOSEQ, TS.ITURSETGIOID"),
+        "SELECT 0, CAST(:DDATE AS DATE), IOREMININ, IOREMINOUT, ITURID, ITSAID, ITURDURATA "
+        "FROM PZET_TURNIPREVISTI(:IANAOROID, :WEEK, :DDATE)"),
                          {{"IANAOROID", ianaoroid}, {"WEEK", week}, {"DDATE", date}});
     rows = splitRowsOf(q);
     // a holiday of the calendar has no shifts (asked only when there are some to drop)
@@ -875,6 +859,19 @@ QList<int> missingClockIns(int ianaid, const QDate &dayFrom, const QDate &dayTo,
     return missing;
 }
 
+// The same copies made by the engine in one call; false when it stops (then nothing of the
+// range was copied, and the program's road finds out which day fails).
+bool copyMissingClockIns(int ianaid, const QDate &dayFrom, const QDate &dayTo, const QSqlDatabase &db)
+{
+    try {
+        execWith(db, QStringLiteral("EXECUTE PROCEDURE PZET_COPIATMBMANCANTI(:IANAID, :DFROM, :DTO)"),
+                 {{"IANAID", ianaid}, {"DFROM", dayFrom}, {"DTO", dayTo}});
+        return true;
+    } catch (const QzError &) {
+        return false;
+    }
+}
+
 void copyClockIns(const QList<int> &itmbids, const QSqlDatabase &db)
 {
     if (itmbids.isEmpty())
@@ -891,6 +888,8 @@ void copyClockIns(const QList<int> &itmbids, const QSqlDatabase &db)
 bool CopyClockInsOfRange(int ianaid, const QDate &rangeStart, const QDate &rangeEnd, const QSqlDatabase &db)
 {
     if (!rangeStart.isValid() || !rangeEnd.isValid() || rangeEnd < rangeStart)
+        return true;
+    if (copyMissingClockIns(ianaid, rangeStart, rangeEnd, db))
         return true;
     // The whole range in one read; when that read fails (school years that overlap, say) the
     // days go one by one, so the days before the failing one are still copied.
@@ -913,6 +912,8 @@ bool CopyClockInsOfRange(int ianaid, const QDate &rangeStart, const QDate &range
 
 bool CopyClockInsOfDay(int ianaid, const QDate &date, const QSqlDatabase &db)
 {
+    if (copyMissingClockIns(ianaid, date, date, db))
+        return true;
     try {
         copyClockIns(missingClockIns(ianaid, date, date, db), db);
         return true;
