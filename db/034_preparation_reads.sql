@@ -1,4 +1,4 @@
--- The month preparation's many-join reads as procedures: the engine compiles a procedure once
+-- The many-join reads of the month preparation as procedures: the engine compiles a procedure once
 -- and keeps it, while a statement sent by the program is compiled again in every transaction,
 -- and for these reads compiling cost more than running. Results are those of the statements
 -- they replace.
@@ -7,7 +7,7 @@ SET TERM ^ ;
 
 -- Timetable assignments of a person that touch the month MESE of year ANNO, for staff of
 -- category 3 in the institution 1, by start and key. Months are compared by their position in
--- the year-month lookup; a month missing from the lookup gives no rows.
+-- the year-month lookup, and a month missing from the lookup gives no rows.
 CREATE OR ALTER PROCEDURE PZET_ASSEGNAZIONIMESE (IANAID INTEGER, MESE INTEGER, ANNO INTEGER)
 RETURNS (IANAOROID INTEGER, SOROCOD VARCHAR(10), DSTART DATE, DEND DATE)
 AS
@@ -36,10 +36,10 @@ BEGIN
     SUSPEND;
 END^
 
--- Copies the raw clock-ins of the person's badges from DFROM to DTO that have no copy yet
+-- Copies the raw clock-ins of the badges of the person from DFROM to DTO that have no copy yet
 -- (a removed copy counts as one), in date and key order. A badge counts on the dates of the
--- school years from its start's to its end's, so two badges in one year both keep theirs. A
--- date in two school years stops it with the engine's singleton error, as the day-by-day
+-- school years from that of its start to that of its end, so two badges in one year both keep theirs. A
+-- date in two school years stops it with the singleton error of the engine, as the day-by-day
 -- road expects.
 CREATE OR ALTER PROCEDURE PZET_COPIATMBMANCANTI (IANAID INTEGER, DFROM DATE, DTO DATE)
 AS
@@ -62,8 +62,8 @@ BEGIN
     EXECUTE PROCEDURE PZET_COPIATMB(:V_ITMBID);
 END^
 
--- The shifts an assignment's timetable plans on DDATE in rotation week WEEK, in the order the
--- shift copy writes them; nothing is written.
+-- The shifts the timetable of an assignment plans on DDATE in rotation week WEEK, in the order the
+-- shift copy writes them, writing nothing.
 CREATE OR ALTER PROCEDURE PZET_TURNIPREVISTI (IANAOROID INTEGER, WEEK INTEGER, DDATE DATE)
 RETURNS (IOREMININ INTEGER, IOREMINOUT INTEGER, ITURID INTEGER, ITSAID INTEGER, ITURDURATA INTEGER)
 AS
