@@ -64,12 +64,19 @@ QDate SchoolYearEnd(const QSqlDatabase &db)
 bool SchoolYearMonthRange(int iansid, int &fromId, int &toId, const QSqlDatabase &db)
 {
     fromId = toId = 0;
-    const QDate start = schoolYearBound(iansid, true, db);
-    const QDate end = schoolYearBound(iansid, false, db);
-    if (!start.isValid() || !end.isValid())
+    // Bounds and their year-month ids in one statement: a save asks for the range of every
+    // item and type it writes.
+    QzQuery q(db, QStringLiteral(
+        "SELECT A.DANSINIZIO, A.DANSFINE, "
+        "(SELECT FIRST 1 S.IANNOMESID FROM PZET_GETANNOMES(A.DANSINIZIO) S), "
+        "(SELECT FIRST 1 E.IANNOMESID FROM PZET_GETANNOMES(A.DANSFINE) E) "
+        "FROM TANS_ANNISCOLAST A WHERE A.IANSID = :IANSID"));
+    q.bind(QStringLiteral("IANSID"), iansid);
+    q.open();
+    if (!q.next() || !q.value(0).toDate().isValid() || !q.value(1).toDate().isValid())
         return false;
-    fromId = GetYearMonthId(start, db);
-    toId = GetYearMonthId(end, db);
+    fromId = intOf(q.value(2));
+    toId = intOf(q.value(3));
     return fromId != 0 && toId != 0;
 }
 
