@@ -75,15 +75,7 @@ void RebuildTotMensTsa(int ianaid, const QDate &refDate, const QVector<TsaTotalR
     for (const TsaTotalRec &t : tsaTotals)
         RunTsaDuration(ianaid, t.ITSAID, t.NUMREC, refDate, db);
     // Every type, so one that left this month is recomputed from the other months.
-    QList<int> types;
-    {
-        QzQuery q(db, QStringLiteral("SELECT ITSAID FROM TTSA_TIPOSERASS ORDER BY ITSAID"));
-        q.open();
-        while (q.next())
-            types << intOf(q.value(0));
-    }
-    for (int itsaid : types)
-        UpdateAnnualTypeTotals(ianaid, iansid, itsaid, db);
+    UpdateAnnualTypeTotalsOfAllTypes(ianaid, iansid, db);
 }
 
 namespace {
