@@ -244,7 +244,11 @@ void TZetDayReader::Forget(const QDate &date)
 TZetDayReader::Period *TZetDayReader::period(int ianaid, const QDate &date, int iqugid)
 {
     const auto it = walks().constFind(m_db.connectionName());
-    if (it == walks().constEnd() || it->ianaid != ianaid || date < it->from || date > it->to
+    if (it == walks().constEnd()) {
+        m_period.reset();   // what an ended walk read is never used again
+        return nullptr;
+    }
+    if (it->ianaid != ianaid || date < it->from || date > it->to
         || !QzInTransaction(m_db)) {
         return nullptr;
     }
