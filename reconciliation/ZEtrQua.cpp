@@ -19,6 +19,7 @@
 #include "reconciliation/ZetFInsTurniQ.h"
 #include "reconciliation/ZetfNewValue.h"
 #include "reconciliation/ZetfTmbNew.h"
+#include "reconciliation/ZetuCalcGiornoDb.h"
 #include "reconciliation/ZetmQuadra.h"
 #include "reconciliation/ZetuQuaTabs.h"
 #include "reconciliation/ZetuWaitCursor.h"
@@ -224,6 +225,8 @@ void TfrZEtQuadra::WalkDays(const std::function<void()> &perRow)
     // every day as stored before, and the grid shows them so.
     TQzTransaction tr(dmZetQuadra ? dmZetQuadra->Connection() : ds->Connection());
     const bool own = tr.StartTransaction();
+    // The days' rows are read once for the whole walk.
+    const TZetDayWalk walk(dmZetQuadra ? dmZetQuadra->Connection() : ds->Connection(), *ds);
     {
         Restore restore{this, ds, remembered, blocked};
         try {

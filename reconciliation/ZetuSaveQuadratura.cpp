@@ -75,42 +75,34 @@ void RebuildTotMensTsa(int ianaid, const QDate &refDate, const QVector<TsaTotalR
     for (const TsaTotalRec &t : tsaTotals)
         RunTsaDuration(ianaid, t.ITSAID, t.NUMREC, refDate, db);
     // Every type, so one that left this month is recomputed from the other months.
-    QList<int> types;
-    {
-        QzQuery q(db, QStringLiteral("SELECT ITSAID FROM TTSA_TIPOSERASS ORDER BY ITSAID"));
-        q.open();
-        while (q.next())
-            types << intOf(q.value(0));
-    }
-    for (int itsaid : types)
-        UpdateAnnualTypeTotals(ianaid, iansid, itsaid, db);
+    UpdateAnnualTypeTotalsOfAllTypes(ianaid, iansid, db);
 }
 
-bool CapSaldoTcm(int ianaid, int saldo, int iansid, const QDate &refDate, int &result, const QSqlDatabase &db)
-{
-    result = saldo;
-    int h = 0, m = 0;
-    if (!readIntParam(QStringLiteral("ZETP_SALDO_TCM_MAX_ORE"), h) || !readIntParam(QStringLiteral("ZETP_SALDO_TCM_MAX_MIN"), m)) {
-        QzMessageDlg(QStringLiteral("Impossibile proseguire: nei parametri quadratura (Menù Strumenti -> Parametri) del programma il numero")
-                         + kCrLf
-                         + QStringLiteral("di ore-minuti concedibile come saldo massimo contiene caratteri diversi dai numeri. Correggere l'errore")
-                         + kCrLf + QStringLiteral("e quindi riprovare a salvare la quadratura"),
-                     mtError, mbOK);
-        return false;
-    }
-    if (h <= 0 && m <= 0)
-        return true;
-    const QString mText = QStringLiteral("%1").arg(m, 2, 10, QLatin1Char('0'));
-    if (mText.size() > 2) {
-        QzMessageDlg(QStringLiteral("Impossibile proseguire: nei parametri quadratura (Menù Strumenti -> Parametri) il numero")
-                         + kCrLf
-                         + QStringLiteral("di minuti concedibile come saldo massimo contiene più di 2 cifre. Correggere l'errore")
-                         + kCrLf + QStringLiteral("e quindi riprovare a salvare la quadratura"),
-                     mtError, mbOK);
-        return false;
-    }
+namespace {
 
-    // What the school year holds without this month.
+// What the Saldo cap needs from the database, read before any of its messages.
+struct TZetSaldoCap
+{
+    bool malformed = false;      // a maximum with other characters than digits
+    bool tooManyDigits = false;  // minutes of more than 2 digits
+    int h = 0, m = 0;            // the maximum's hours and minutes
+    int c = 0;                   // what the school year holds without this month
+};
+
+TZetSaldoCap readSaldoCap(int ianaid, int iansid, const QDate &refDate, const QSqlDatabase &db)
+{
+    TZetSaldoCap cap;
+    if (!readIntParam(QStringLiteral("ZETP_SALDO_TCM_MAX_ORE"), cap.h)
+        || !readIntParam(QStringLiteral("ZETP_SALDO_TCM_MAX_MIN"), cap.m)) {
+        cap.malformed = true;
+        return cap;
+    }
+    if (cap.h <= 0 && cap.m <= 0)
+        return cap;
+    if (QStringLiteral("%1").arg(cap.m, 2, 10, QLatin1Char('0')).size() > 2) {
+        cap.tooManyDigits = true;
+        return cap;
+    }
     QzQuery r(db, QStringLiteral("SELECT FIRST 1 ITCMTOTANNPRE, ITCMMODMAN FROM TTCM_TOTCOMPLESS WHERE IANAID = :IANAID "
                                  "AND IANSID = :IANSID AND IVQTID = 5 AND ITSAID IS NULL ORDER BY ITCMID"));
     r.bind(QStringLiteral("IANAID"), ianaid).bind(QStringLiteral("IANSID"), iansid);
@@ -123,12 +115,53 @@ bool CapSaldoTcm(int ianaid, int saldo, int iansid, const QDate &refDate, int &r
     int fromId = 0, toId = 0;
     SchoolYearMonthRange(iansid, fromId, toId, db);
     const int s = SumMonthTotals(ianaid, vqtSaldo, 0, fromId, toId, GetYearMonthId(refDate, db), db);
-    const int c = s + modMan + annPre;
+    cap.c = s + modMan + annPre;
+    return cap;
+}
 
-    const QString hText = QString::number(h);
-    const int max = TextToMinutes(hText + QLatin1Char('.') + mText);
-    if (max > 0 && c + saldo > max) {
-        result = max - c;
+int capMaximum(const TZetSaldoCap &cap)
+{
+    return TextToMinutes(QString::number(cap.h) + QLatin1Char('.') + QStringLiteral("%1").arg(cap.m, 2, 10, QLatin1Char('0')));
+}
+
+// Whether applying the cap to saldo shows a message.
+bool capSpeaks(const TZetSaldoCap &cap, int saldo)
+{
+    if (cap.malformed || cap.tooManyDigits)
+        return true;
+    if (cap.h <= 0 && cap.m <= 0)
+        return false;
+    const int max = capMaximum(cap);
+    return max > 0 && cap.c + saldo > max;
+}
+
+// The cap applied with its messages; false after the error message of a malformed maximum.
+bool applySaldoCap(const TZetSaldoCap &cap, int saldo, int &result)
+{
+    result = saldo;
+    if (cap.malformed) {
+        QzMessageDlg(QStringLiteral("Impossibile proseguire: nei parametri quadratura (Menù Strumenti -> Parametri) del programma il numero")
+                         + kCrLf
+                         + QStringLiteral("di ore-minuti concedibile come saldo massimo contiene caratteri diversi dai numeri. Correggere l'errore")
+                         + kCrLf + QStringLiteral("e quindi riprovare a salvare la quadratura"),
+                     mtError, mbOK);
+        return false;
+    }
+    if (cap.h <= 0 && cap.m <= 0)
+        return true;
+    if (cap.tooManyDigits) {
+        QzMessageDlg(QStringLiteral("Impossibile proseguire: nei parametri quadratura (Menù Strumenti -> Parametri) il numero")
+                         + kCrLf
+                         + QStringLiteral("di minuti concedibile come saldo massimo contiene più di 2 cifre. Correggere l'errore")
+                         + kCrLf + QStringLiteral("e quindi riprovare a salvare la quadratura"),
+                     mtError, mbOK);
+        return false;
+    }
+    const QString hText = QString::number(cap.h);
+    const QString mText = QStringLiteral("%1").arg(cap.m, 2, 10, QLatin1Char('0'));
+    const int max = capMaximum(cap);
+    if (max > 0 && cap.c + saldo > max) {
+        result = max - cap.c;
         QzMessageDlg(QStringLiteral("Il saldo massimo cumulabile è pari a ") + hText + QLatin1Char('.') + mText
                          + QStringLiteral(" ore. Per non superare tale limite") + kCrLf
                          + QStringLiteral("il saldo che verrà salvato in questo sarà ") + MinutesToText(result)
@@ -136,6 +169,14 @@ bool CapSaldoTcm(int ianaid, int saldo, int iansid, const QDate &refDate, int &r
                      mtWarning, mbOK);
     }
     return true;
+}
+
+} // namespace
+
+bool CapSaldoTcm(int ianaid, int saldo, int iansid, const QDate &refDate, int &result, const QSqlDatabase &db)
+{
+    result = saldo;
+    return applySaldoCap(readSaldoCap(ianaid, iansid, refDate, db), saldo, result);
 }
 
 void UpdateFerieCounters(int ianaid, int iansid, const QSqlDatabase &db)
@@ -174,44 +215,60 @@ TZetSaveResult SaveQuadratura(QzQueryCollection &xqcQuadra, const QString &dayRo
         QzMessageDlg(notSavedText(QStringLiteral("Il periodo non contiene giorni da salvare.")), mtError, mbOK);
         return TZetSaveResult::NotSaved;
     }
-    // School-year rows need a known current school year.
-    const int iansid = CurrentSchoolYearId();
-    {
-        int fromId = 0, toId = 0;
-        if (!SchoolYearMonthRange(iansid, fromId, toId, db)) {
-            QzMessageDlg(notSavedText(QStringLiteral("L'anno scolastico corrente non è impostato o non ha date valide.")),
-                         mtError, mbOK);
-            return TZetSaveResult::NotSaved;
-        }
-    }
-
     xqcQuadra.First();
     const QDate refDate = xqcQuadra.FieldByName(QStringLiteral("DQUGDATE")).toDate();
     const int ianaid = intOf(xqcQuadra.FieldByName(QStringLiteral("IANAID")));
 
-    // The question and the Saldo cap's messages come before the transaction, so the user is
-    // never asked while it holds the period's rows. Neither reads what this save writes: the
-    // cap sums the other months of the year only.
+    // What the messages need is read at the start of the save's transaction: every statement
+    // is then prepared once for the whole save. The question and the Saldo cap's messages
+    // come before any write, and when one of them is to be shown that transaction ends first,
+    // so the user is never asked while it is open; the writes then run in one of their own.
+    // Neither reads what this save writes: the cap sums the other months of the year only.
+    TQzTransaction tr(db);
+    if (!tr.StartTransaction()) {
+        QzMessageDlg(notSavedText(QStringLiteral("Impossibile avviare la transazione sul database.")), mtError, mbOK);
+        return TZetSaveResult::NotSaved;
+    }
+    int iansid = 0;
+    bool knownYear = false, manualChange = false;
+    TZetSaldoCap cap;
+    try {
+        // School-year rows need a known current school year.
+        iansid = CurrentSchoolYearId();
+        int fromId = 0, toId = 0;
+        knownYear = SchoolYearMonthRange(iansid, fromId, toId, db);
+        if (knownYear) {
+            manualChange = hasManualMonthChange(ianaid, refDate, db);
+            cap = readSaldoCap(ianaid, iansid, refDate, db);
+        }
+    } catch (const QzError &e) {
+        tr.Rollback();
+        QzMessageDlg(notSavedText(e.message()), mtError, mbOK);
+        return TZetSaveResult::NotSaved;
+    }
+    if (!knownYear) {
+        tr.Rollback();
+        QzMessageDlg(notSavedText(QStringLiteral("L'anno scolastico corrente non è impostato o non ha date valide.")),
+                     mtError, mbOK);
+        return TZetSaveResult::NotSaved;
+    }
+
     bool go = true;
     int saldo = totals.TotSaldo;
-    try {
-        if (hasManualMonthChange(ianaid, refDate, db))
+    if (manualChange || capSpeaks(cap, totals.TotSaldo)) {
+        tr.Rollback();
+        if (manualChange)
             go = QzMessageDlg(QStringLiteral("Esiste una modifica manuale ai totali mensili della quadratura che si sta cercando di ")
                                   + kCrLf
                                   + QStringLiteral("salvare,procedendo tale modifica verrà annullata. Continuare ugualmente?"),
                               mtWarning, mbYesNo, 0, mbNo) == mrYes;
         // The message asked the user to correct the parameter and save again.
-        if (go && !CapSaldoTcm(ianaid, totals.TotSaldo, iansid, refDate, saldo, db))
+        if (go && !applySaldoCap(cap, totals.TotSaldo, saldo))
             return TZetSaveResult::NotSaved;
-    } catch (const QzError &e) {
-        QzMessageDlg(notSavedText(e.message()), mtError, mbOK);
-        return TZetSaveResult::NotSaved;
-    }
-
-    TQzTransaction tr(db);
-    if (!tr.StartTransaction()) {
-        QzMessageDlg(notSavedText(QStringLiteral("Impossibile avviare la transazione sul database.")), mtError, mbOK);
-        return TZetSaveResult::NotSaved;
+        if (!tr.StartTransaction()) {
+            QzMessageDlg(notSavedText(QStringLiteral("Impossibile avviare la transazione sul database.")), mtError, mbOK);
+            return TZetSaveResult::NotSaved;
+        }
     }
 
     bool failed = false;

@@ -63,13 +63,15 @@ QDate SchoolYearEnd(const QSqlDatabase &db)
 
 bool SchoolYearMonthRange(int iansid, int &fromId, int &toId, const QSqlDatabase &db)
 {
+    // Ids 0 for an unknown year, bound or month.
+    QzQuery q(db, QStringLiteral("SELECT FROMID, TOID FROM PZET_ANSMESI(:IANSID)"));
+    q.bind(QStringLiteral("IANSID"), iansid);
+    q.open();
     fromId = toId = 0;
-    const QDate start = schoolYearBound(iansid, true, db);
-    const QDate end = schoolYearBound(iansid, false, db);
-    if (!start.isValid() || !end.isValid())
-        return false;
-    fromId = GetYearMonthId(start, db);
-    toId = GetYearMonthId(end, db);
+    if (q.next()) {
+        fromId = intOf(q.value(0));
+        toId = intOf(q.value(1));
+    }
     return fromId != 0 && toId != 0;
 }
 
@@ -87,68 +89,24 @@ int SumMonthTotals(int ianaid, int ivqtid, int itsaid, int fromId, int toId, int
 
 void UpdateAnnualTypeTotals(int ianaid, int iansid, int itsaid, const QSqlDatabase &db)
 {
-    int fromId = 0, toId = 0;
-    SchoolYearMonthRange(iansid, fromId, toId, db);
-    const int t = SumMonthTotals(ianaid, 0, itsaid, fromId, toId, 0, db);
+    QzQuery q(db, QStringLiteral("EXECUTE PROCEDURE PZET_TOTANNUOTSA(:IANAID, :IANSID, :ITSAID)"));
+    q.bind(QStringLiteral("IANAID"), ianaid).bind(QStringLiteral("IANSID"), iansid).bind(QStringLiteral("ITSAID"), itsaid);
+    q.exec();
+}
 
-    // Every correction of the type's rows is kept (normally there is one row).
-    QzQuery r(db, QStringLiteral("SELECT COUNT(*), COALESCE(SUM(ITCMMODMAN), 0) FROM TTCM_TOTCOMPLESS "
-                                 "WHERE IANAID = :IANAID AND IANSID = :IANSID AND ITSAID = :ITSAID AND IVQTID IS NULL"));
-    r.bind(QStringLiteral("IANAID"), ianaid).bind(QStringLiteral("IANSID"), iansid).bind(QStringLiteral("ITSAID"), itsaid);
-    r.open();
-    int rows = 0, m = 0;
-    if (r.next()) {
-        rows = intOf(r.value(0));
-        m = intOf(r.value(1));
-    }
-    if (rows > 0) {
-        QzQuery d(db, QStringLiteral("DELETE FROM TTCM_TOTCOMPLESS WHERE IANAID = :IANAID AND IANSID = :IANSID "
-                                     "AND ITSAID = :ITSAID AND IVQTID IS NULL"));
-        d.bind(QStringLiteral("IANAID"), ianaid).bind(QStringLiteral("IANSID"), iansid).bind(QStringLiteral("ITSAID"), itsaid);
-        d.exec();
-    }
-    if (m != 0 || t != 0) {
-        QzQuery ins(db, QStringLiteral(
-            "INSERT INTO TTCM_TOTCOMPLESS (ITCMID, ITSAID, IANAID, IANSID, IVQTID, ITCMTOT, DINSERT, ITCMMODMAN) "
-            "VALUES ((SELECT L_ICNTID FROM PYSETGETID('TTCM_TOTCOMPLESS', 0)), :ITSAID, :IANAID, :IANSID, NULL, "
-            ":ITCMTOT, CURRENT_TIMESTAMP, :ITCMMODMAN)"));
-        ins.bind(QStringLiteral("ITSAID"), itsaid).bind(QStringLiteral("IANAID"), ianaid).bind(QStringLiteral("IANSID"), iansid);
-        ins.bind(QStringLiteral("ITCMTOT"), t + m).bind(QStringLiteral("ITCMMODMAN"), m);
-        ins.exec();
-    }
+void UpdateAnnualTypeTotalsOfAllTypes(int ianaid, int iansid, const QSqlDatabase &db)
+{
+    QzQuery q(db, QStringLiteral("EXECUTE PROCEDURE PZET_TOTANNUITSA(:IANAID, :IANSID)"));
+    q.bind(QStringLiteral("IANAID"), ianaid).bind(QStringLiteral("IANSID"), iansid);
+    q.exec();
 }
 
 void UpdateAnnualTotals(int ianaid, int iansid, int ivqtid, const QSqlDatabase &db)
 {
-    QzQuery r(db, QStringLiteral("SELECT FIRST 1 ITCMID, ITCMMODMAN, ITCMTOTANNPRE FROM TTCM_TOTCOMPLESS "
-                                 "WHERE IANAID = :IANAID AND IANSID = :IANSID AND IVQTID = :IVQTID AND ITSAID IS NULL "
-                                 "ORDER BY ITCMID"));
-    r.bind(QStringLiteral("IANAID"), ianaid).bind(QStringLiteral("IANSID"), iansid).bind(QStringLiteral("IVQTID"), ivqtid);
-    r.open();
-    const bool exists = r.next();
-    const int itcmid = exists ? intOf(r.value(0)) : 0;
-    const int m = exists ? intOf(r.value(1)) : 0;
-    const int p = exists ? intOf(r.value(2)) : 0;
-
     // The months of the school year being written, not those of whatever year is current.
-    int fromId = 0, toId = 0;
-    SchoolYearMonthRange(iansid, fromId, toId, db);
-    const int t = SumMonthTotals(ianaid, ivqtid, 0, fromId, toId, 0, db);
-
-    if (exists) {
-        QzQuery u(db, QStringLiteral("UPDATE TTCM_TOTCOMPLESS SET ITCMTOT = :ITCMTOT, IANSID = :IANSID, "
-                                     "DMODIFIED = CURRENT_TIMESTAMP WHERE ITCMID = :ITCMID"));
-        u.bind(QStringLiteral("ITCMTOT"), t + m + p).bind(QStringLiteral("IANSID"), iansid).bind(QStringLiteral("ITCMID"), itcmid);
-        u.exec();
-    } else {
-        QzQuery ins(db, QStringLiteral(
-            "INSERT INTO TTCM_TOTCOMPLESS (ITCMID, ITSAID, IANAID, IANSID, IVQTID, ITCMTOT, DINSERT) "
-            "VALUES ((SELECT L_ICNTID FROM PYSETGETID('TTCM_TOTCOMPLESS', 0)), NULL, :IANAID, :IANSID, :IVQTID, "
-            ":ITCMTOT, CURRENT_TIMESTAMP)"));
-        ins.bind(QStringLiteral("IANAID"), ianaid).bind(QStringLiteral("IANSID"), iansid).bind(QStringLiteral("IVQTID"), ivqtid);
-        ins.bind(QStringLiteral("ITCMTOT"), t);
-        ins.exec();
-    }
+    QzQuery q(db, QStringLiteral("EXECUTE PROCEDURE PZET_TOTANNUO(:IANAID, :IANSID, :IVQTID)"));
+    q.bind(QStringLiteral("IANAID"), ianaid).bind(QStringLiteral("IANSID"), iansid).bind(QStringLiteral("IVQTID"), ivqtid);
+    q.exec();
 }
 
 int TsaManagementKind(int itsaid, const QSqlDatabase &db)

@@ -24,6 +24,8 @@ void DeleteMonthTypeTotals(int ianaid, const QDate &date, const QSqlDatabase &db
 // Rebuilds the school-year row of the type: months of the year plus the kept manual
 // correction; no row when both are 0.
 void UpdateAnnualTypeTotals(int ianaid, int iansid, int itsaid, const QSqlDatabase &db = qqoQzGlobConn());
+// The same for every type, in type order, so one that left a month is recomputed too.
+void UpdateAnnualTypeTotalsOfAllTypes(int ianaid, int iansid, const QSqlDatabase &db = qqoQzGlobConn());
 // Updates or creates the school-year row of the item: months of that school year plus the
 // manual correction and the residual carried from the previous year.
 void UpdateAnnualTotals(int ianaid, int iansid, int ivqtid, const QSqlDatabase &db = qqoQzGlobConn());

@@ -17,11 +17,20 @@ struct Row
     int calls[3] = {0, 0, 0};
 };
 
-inline QHash<QString, Row> &rows()
+// The table being filled: the road's own, or a Section's.
+inline QHash<QString, Row> &roadRows()
 {
     static QHash<QString, Row> r;
     return r;
 }
+
+inline QHash<QString, Row> *&activeRows()
+{
+    static QHash<QString, Row> *active = &roadRows();
+    return active;
+}
+
+inline QHash<QString, Row> &rows() { return *activeRows(); }
 
 inline void observe(const QString &sql, QzStatementPhase phase, qint64 nsecs)
 {
@@ -40,15 +49,11 @@ inline void start()
         QzSetStatementObserver(&observe);
 }
 
-// Stops and prints what was collected under a title; per-unit figures divide by units.
-inline void report(const char *title, int units)
+inline void print(const char *title, int units, const QHash<QString, Row> &table)
 {
-    if (!enabled())
-        return;
-    QzSetStatementObserver(nullptr);
     QList<QPair<qint64, QString>> order;
     qint64 all[3] = {0, 0, 0};
-    for (auto it = rows().cbegin(); it != rows().cend(); ++it) {
+    for (auto it = table.cbegin(); it != table.cend(); ++it) {
         const qint64 sum = it->nsecs[0] + it->nsecs[1] + it->nsecs[2];
         order << qMakePair(sum, it.key());
         for (int i = 0; i < 3; ++i)
@@ -58,7 +63,7 @@ inline void report(const char *title, int units)
     const double per = units > 0 ? units * 1e6 : 1e6;
     std::fprintf(stderr, "-- %s: ms per unit (prepare/execute/fetch, calls) --\n", title);
     for (const auto &o : order) {
-        const Row &r = rows()[o.second];
+        const Row &r = table[o.second];
         std::fprintf(stderr, "%7.3f  p %6.3f (%5d)  e %6.3f (%6d)  f %6.3f  %s\n", o.first / per, r.nsecs[0] / per,
                      r.calls[0], r.nsecs[1] / per, r.calls[1], r.nsecs[2] / per,
                      qPrintable(o.second.simplified().left(140)));
@@ -66,5 +71,40 @@ inline void report(const char *title, int units)
     std::fprintf(stderr, "total: prepare %.3f, execute %.3f, fetch %.3f ms per unit, %d statements\n", all[0] / per,
                  all[1] / per, all[2] / per, int(order.size()));
 }
+
+// Stops and prints what was collected under a title; per-unit figures divide by units.
+inline void report(const char *title, int units)
+{
+    if (!enabled())
+        return;
+    QzSetStatementObserver(nullptr);
+    print(title, units, rows());
+}
+
+// One step of a road measured in pieces (resume() before each piece, pause() after), so
+// that steps taken in turn inside one loop keep tables of their own.
+struct Section
+{
+    QHash<QString, Row> table;
+    void resume()
+    {
+        if (!enabled())
+            return;
+        activeRows() = &table;
+        QzSetStatementObserver(&observe);
+    }
+    void pause()
+    {
+        if (!enabled())
+            return;
+        QzSetStatementObserver(nullptr);
+        activeRows() = &roadRows();
+    }
+    void report(const char *title, int units) const
+    {
+        if (enabled())
+            print(title, units, table);
+    }
+};
 
 } // namespace SqlProfile

@@ -19,6 +19,7 @@
 #include "core/ZETuUtil.h"
 #include "reconciliation/ZetfQuad.h"
 #include "reconciliation/ZetmQuadra.h"
+#include "reconciliation/ZetuCalcGiornoDb.h"
 #include "reconciliation/ZetuPrepareMonthTr.h"
 #include "reconciliation/ZetuQuaTot.h"
 #include "reconciliation/ZetuQuadra.h"
@@ -27,6 +28,7 @@
 #include "suite/QzSql.h"
 #include "suite/QzTransaction.h"
 #include "bench/common/BenchUtil.h"
+#include "bench/common/SqlProfile.h"
 
 namespace {
 
@@ -241,6 +243,8 @@ Road headlessRoad(const QString &file)
     QzPrompterScope scope(&quiet);
     const QSqlDatabase db = s.dm->Connection();
     QzQueryCollection *q = s.dm->xqcQuadra;
+    // TALMERO_SQL_PROFILE=1: where the compute and the save spend their time.
+    SqlProfile::Section computeProfile, saveProfile;
     QElapsedTimer clock;
     clock.start();
     for (int p = 1; p <= kStaff; ++p) {
@@ -256,11 +260,13 @@ Road headlessRoad(const QString &file)
         q->Open();
         r.ms[sPrepare] += msSince(clock, t);
 
+        computeProfile.resume();
         t = clock.nsecsElapsed();
         {
             // As the grid walks the days: in one transaction.
             TQzTransaction tr(db);
             tr.StartTransaction();
+            const TZetDayWalk walk(db, *q);
             for (q->First(); !q->Eof(); q->Next())
                 if (q->FieldByName(QStringLiteral("IQUGORELAVORATE")).isNull())
                     s.dm->RicalcolaGiorno(q);
@@ -268,6 +274,7 @@ Road headlessRoad(const QString &file)
         }
         q->First();
         r.ms[sCompute] += msSince(clock, t);
+        computeProfile.pause();
 
         t = clock.nsecsElapsed();
         s.dm->SalvaGriglia();
@@ -277,6 +284,7 @@ Road headlessRoad(const QString &file)
         const QList<TZetTsaLine> lines = LoadPeriodTypeTotals(p, kFrom, kTo, db);
         r.ms[sTotals] += msSince(clock, t);
 
+        saveProfile.resume();
         t = clock.nsecsElapsed();
         s.dm->TotOreOrario = sums.orario;
         s.dm->TotOreLavorate = sums.lavorate;
@@ -289,7 +297,10 @@ Road headlessRoad(const QString &file)
             s.dm->TsaTotals.append(TsaTotalRec{l.itsaid, l.itgsid, l.numrec});
         s.dm->SaveQuadratura();
         r.ms[sSave] += msSince(clock, t);
+        saveProfile.pause();
     }
+    computeProfile.report("headless compute every day, per staff-month", kStaff);
+    saveProfile.report("headless save, per staff-month", kStaff);
     for (double &v : r.ms)
         v /= kStaff;
     return r;
