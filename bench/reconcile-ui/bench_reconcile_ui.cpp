@@ -27,6 +27,7 @@
 #include "suite/QzSql.h"
 #include "suite/QzTransaction.h"
 #include "bench/common/BenchUtil.h"
+#include "bench/common/SqlProfile.h"
 
 namespace {
 
@@ -188,6 +189,7 @@ Road windowRoad(const QString &file)
     w->dtPeriodo->setDate(kFrom.addDays(14));
     QApplication::processEvents();
 
+    SqlProfile::start();
     qint64 t = clock.nsecsElapsed();
     for (int p = 1; p <= kStaff; ++p)
         w->SelectPerson(p, QStringLiteral("BENCH  N%1").arg(p));
@@ -221,6 +223,7 @@ Road windowRoad(const QString &file)
         r.ms[sSave] += (prompter.askedNextAt - t) / 1e6;
         prepareFrom = prompter.askedNextAt;
     }
+    SqlProfile::report("window road, per staff-month", kStaff);
     if (!prompter.unexpected.isEmpty())
         std::fprintf(stderr, "unexpected messages: %s\n", qPrintable(prompter.unexpected.join(QStringLiteral(" | "))));
     fmZetQuad = nullptr;
@@ -242,6 +245,7 @@ Road headlessRoad(const QString &file)
     const QSqlDatabase db = s.dm->Connection();
     QzQueryCollection *q = s.dm->xqcQuadra;
     QElapsedTimer clock;
+    SqlProfile::start();
     clock.start();
     for (int p = 1; p <= kStaff; ++p) {
         qint64 t = clock.nsecsElapsed();
@@ -290,6 +294,7 @@ Road headlessRoad(const QString &file)
         s.dm->SaveQuadratura();
         r.ms[sSave] += msSince(clock, t);
     }
+    SqlProfile::report("headless road, per staff-month", kStaff);
     for (double &v : r.ms)
         v /= kStaff;
     return r;
