@@ -65,7 +65,7 @@ private:
     int m_anaId = 0;
     int m_holidayScope = 0;
     bool m_walking = false;
-    // Columns CellStyle reads, found once per open of the day rows (-1: not found yet).
+    // Columns CellStyle reads, found once per open of the day rows (-1: not among them).
     struct StyleColumns
     {
         const QzQueryCollection *ds = nullptr;
