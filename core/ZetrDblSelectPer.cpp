@@ -47,10 +47,6 @@ TfrZetDblSelectPer::TfrZetDblSelectPer(QWidget *parent) : TfrQzDoubleListView(pa
 
     SetColumns({QStringLiteral("Cognome Nome"), QStringLiteral("Badge"), QStringLiteral("Qualifica")}, {200, 0, 120});
 
-    const QSqlDatabase db = dmZETConn ? dmZETConn->xqoMain() : qqoQzGlobConn();
-    m_query = std::make_unique<QzQuery>(db, SelectSql());
-    m_query->bind(QStringLiteral("IANSID"), globalId("QZUP_AnsId"));
-    m_query->bind(QStringLiteral("IDWGID"), globalId("QZUP_DwgId"));
     Fill();
 }
 
@@ -59,14 +55,17 @@ TfrZetDblSelectPer::~TfrZetDblSelectPer() = default;
 void TfrZetDblSelectPer::Fill()
 {
     WaitCursor wait;
-    m_query->open();
-    while (m_query->next()) {
-        AddItem(lvLeft, m_query->value(QStringLiteral("SANACOGNNOME")).toString(),
-                m_query->value(QStringLiteral("IANAID")).toInt(),
-                {m_query->value(QStringLiteral("SBDGCOD")).toString(),
-                 m_query->value(QStringLiteral("SQUAPSDESC")).toString()});
+    // A statement kept after its read would keep its transaction open, and with it every
+    // row version written while the window stays open.
+    const QSqlDatabase db = dmZETConn ? dmZETConn->xqoMain() : qqoQzGlobConn();
+    QzQuery q(db, SelectSql());
+    q.bind(QStringLiteral("IANSID"), globalId("QZUP_AnsId"));
+    q.bind(QStringLiteral("IDWGID"), globalId("QZUP_DwgId"));
+    q.open();
+    while (q.next()) {
+        AddItem(lvLeft, q.value(QStringLiteral("SANACOGNNOME")).toString(), q.value(QStringLiteral("IANAID")).toInt(),
+                {q.value(QStringLiteral("SBDGCOD")).toString(), q.value(QStringLiteral("SQUAPSDESC")).toString()});
     }
-    m_query->raw().finish();
 }
 
 void TfrZetDblSelectPer::lvColumnClick(QTreeWidget *list, int column)

@@ -1,8 +1,5 @@
 #pragma once
-#include <memory>
 #include "suite/QzDoubleListView.h"
-
-class QzQuery;
 
 // Staff picker: the badge holders of the working institution and school year on the left,
 // the chosen ones on the right (item data = IANAID; sub-items badge code, qualification).
@@ -25,6 +22,5 @@ protected:
 
 private:
     void Fill();
-    std::unique_ptr<QzQuery> m_query;
     int m_sortColumn = 0;
 };

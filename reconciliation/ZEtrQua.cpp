@@ -1,4 +1,5 @@
 #include "reconciliation/ZEtrQua.h"
+#include <optional>
 #include <QAction>
 #include <QApplication>
 #include <QDateEdit>
@@ -140,8 +141,11 @@ TfrZEtQuadra::TfrZEtQuadra(QWidget *parent) : TfrQzDBRWGrid(parent)
         const QString field = Model() ? Model()->Columns().value(index.column()) : QString();
         Guarded([this, field] { grFrameCellClick(field); });
     });
-    if (dmZetQuadra)
+    if (dmZetQuadra) {
         SetDataSet(dmZetQuadra->xqcQuadra);
+        // An open or close may change the columns of the day rows.
+        connect(dmZetQuadra->xqcQuadra, &QzQueryCollection::DataChanged, this, [this] { m_styleCols.found = false; });
+    }
 }
 
 TfrZEtQuadra::~TfrZEtQuadra() = default;
@@ -164,19 +168,30 @@ TfrZEtQuadra::CellLook TfrZEtQuadra::CellStyle(int row, const QString &field) co
     QzQueryCollection *ds = DataSet();
     if (!ds || row < 0 || row >= ds->RecordCount())
         return look;
-    auto v = [&](const char *name) { return ds->Value(row, QString::fromLatin1(name)); };
-    const int scope = v("ISCOPE").toInt();
-    if (v("IFESTIVO").toInt() == 1 && (scope == 0 || (scope & m_holidayScope) > 0))
+    // Each painted cell asks: the columns are looked up by name once per open.
+    StyleColumns &c = m_styleCols;
+    if (!c.found || c.ds != ds) {
+        c.ds = ds;
+        c.scope = ds->FieldIndex(QStringLiteral("ISCOPE"));
+        c.holiday = ds->FieldIndex(QStringLiteral("IFESTIVO"));
+        c.anomaly = ds->FieldIndex(QStringLiteral("IQUGANOMALIA"));
+        c.saldo = ds->FieldIndex(QStringLiteral("IQUGSALDO"));
+        c.orario = ds->FieldIndex(QStringLiteral("IQUGOREORARIO"));
+        c.found = true;
+    }
+    auto v = [&](int column) { return column >= 0 ? ds->Value(row, column) : QVariant(); };
+    const int scope = v(c.scope).toInt();
+    if (v(c.holiday).toInt() == 1 && (scope == 0 || (scope & m_holidayScope) > 0))
         look.color = QColor(0, 0, 255);
-    const QVariant anomaly = v("IQUGANOMALIA");
+    const QVariant anomaly = v(c.anomaly);
     if (!anomaly.isNull() && anomaly.toInt() == 1)
         look.color = QColor(255, 0, 0);
     else if (!anomaly.isNull() && anomaly.toInt() == 2)
         look.color = QColor(0, 128, 0);
-    const QVariant saldo = v("IQUGSALDO");
+    const QVariant saldo = v(c.saldo);
     if (!saldo.isNull() && saldo.toInt() < 0) {
         if (field == QLatin1String("SALDO")
-            || (field == QLatin1String("OREORARIO") && -saldo.toInt() == v("IQUGOREORARIO").toInt())) {
+            || (field == QLatin1String("OREORARIO") && -saldo.toInt() == v(c.orario).toInt())) {
             look.color = QColor(255, 0, 0);
             look.bold = true;
         }
@@ -191,10 +206,10 @@ void TfrZEtQuadra::DataChange()
     dmZetQuadra->OpenDayDetails();
 }
 
-void TfrZEtQuadra::WalkDays(const std::function<void()> &perRow)
+void TfrZEtQuadra::WalkDays(const std::function<void()> &perRow, const std::function<void()> &openFirst)
 {
     QzQueryCollection *ds = DataSet();
-    if (!ds || !ds->Active())
+    if (!ds || (!openFirst && !ds->Active()))
         return;
     const int remembered = ds->RecNo();
     m_walking = true;
@@ -225,18 +240,29 @@ void TfrZEtQuadra::WalkDays(const std::function<void()> &perRow)
     // every day as stored before, and the grid shows them so.
     TQzTransaction tr(dmZetQuadra ? dmZetQuadra->Connection() : ds->Connection());
     const bool own = tr.StartTransaction();
-    // The days' rows are read once for the whole walk.
-    const TZetDayWalk walk(dmZetQuadra ? dmZetQuadra->Connection() : ds->Connection(), *ds);
+    // The days' rows are read once for the whole walk, once the grid shows them.
+    std::optional<TZetDayWalk> walk;
     {
         Restore restore{this, ds, remembered, blocked};
+        bool walking = false;
         try {
-            for (ds->First(); !ds->Eof(); ds->Next())
-                perRow();
+            if (openFirst) {
+                openFirst();
+                restore.row = ds->RecNo();
+            }
+            walking = ds->Active();
+            if (walking)
+                walk.emplace(dmZetQuadra ? dmZetQuadra->Connection() : ds->Connection(), *ds);
+            if (walking)
+                for (ds->First(); !ds->Eof(); ds->Next())
+                    perRow();
         } catch (...) {
             if (own) {
                 tr.Rollback();
-                ds->Cancel();
-                ds->Refresh();
+                if (walking) {
+                    ds->Cancel();
+                    ds->Refresh();
+                }
             }
             throw;
         }

@@ -32,7 +32,9 @@ public:
     void RicalcolaCorrente();
     void RicalcolaAll();
     // Walks every day row with the day tabs left alone, back to the row current before.
-    void WalkDays(const std::function<void()> &perRow);
+    // openFirst, when given, opens the day rows inside the walk: the open is reported with
+    // the walk's end, so the controls and the day tabs are read once for both.
+    void WalkDays(const std::function<void()> &perRow, const std::function<void()> &openFirst = {});
     static void RicaricaTmbDel(int ianaid, const QDate &rangeStart, const QDate &rangeEnd);
     void ShowDeleteRangeDialog(int mode);
 
@@ -63,4 +65,12 @@ private:
     int m_anaId = 0;
     int m_holidayScope = 0;
     bool m_walking = false;
+    // Columns CellStyle reads, found once per open of the day rows (-1: not among them).
+    struct StyleColumns
+    {
+        const QzQueryCollection *ds = nullptr;
+        int scope = -1, holiday = -1, anomaly = -1, saldo = -1, orario = -1;
+        bool found = false;
+    };
+    mutable StyleColumns m_styleCols;
 };

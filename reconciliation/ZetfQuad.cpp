@@ -146,6 +146,12 @@ TfmZetQuad::TfmZetQuad(QWidget *parent) : TfmQzChildDB(parent)
     pcQuad->addTab(tsAna, QStringLiteral("Anagrafe"));
     pcQuad->addTab(tsQuad, QStringLiteral("Quadratura"));
     pcQuad->addTab(tsTotali, QStringLiteral("Totali"));
+    // The day tabs are not read while another page hides them; the preparation of a month,
+    // the only road back to them, names the tab shown again.
+    connect(pcQuad, &QTabWidget::currentChanged, this, [this] {
+        if (dmZetQuadra && pcQuad->currentWidget() != tsQuad)
+            dmZetQuadra->HideDayDetails();
+    });
 
     // Bottom bar
     auto *bottom = new QHBoxLayout;
@@ -205,6 +211,16 @@ QzQueryCollection *TfmZetQuad::shownDetail() const
 {
     auto *frame = qobject_cast<TfrQzDBRWGrid *>(pcDetail->currentWidget());
     return frame ? frame->DataSet() : nullptr;
+}
+
+QString TfmZetQuad::personName(int ianaid)
+{
+    const auto it = m_names.constFind(ianaid);
+    if (it != m_names.constEnd())
+        return *it;
+    const QString name = PersonName(ianaid);
+    m_names.insert(ianaid, name);
+    return name;
 }
 
 bool TfmZetQuad::guarded(const std::function<void()> &step)
@@ -318,6 +334,7 @@ void TfmZetQuad::ResetToAnagrafe()
     xdbckNoveOreUtili->setEnabled(true);
     CurrentIndex = 0;
     SelectedPersons.clear();
+    m_names.clear();
     guarded([this] { openSettings(); });
     applyExclusion();
 }
@@ -327,6 +344,7 @@ void TfmZetQuad::CollectSelectedPersons()
     buAvanti->setText(QStringLiteral(">>Avanti"));
     buSalvaGriglia->hide();
     SelectedPersons.clear();
+    m_names.clear();
     const QTreeWidget *lv = frZetDblSelectPer1->lvRight;
     for (int i = 0; i < lv->topLevelItemCount(); ++i)
         SelectedPersons << QString::number(TfrZetDblSelectPer::ItemData(lv->topLevelItem(i)).toInt());
@@ -385,7 +403,7 @@ void TfmZetQuad::PrepareMonth()
     if (prep.weeksMissing) {
         QzMessageDlg(QStringLiteral("Impossibile procedere con l'operazione di quadratura!!!\r\nNon esiste una settimana "
                                     "associata all'orario di lavoro del dipendente ")
-                         + PersonName(person) + QStringLiteral("."), mtWarning, mbOK);
+                         + personName(person) + QStringLiteral("."), mtWarning, mbOK);
         close();
         return;
     }
@@ -399,28 +417,36 @@ void TfmZetQuad::PrepareMonth()
     guarded([&] {
         QzQueryCollection *q = dmZetQuadra->xqcQuadra;
         q->Close();
+        // The month opens on the shifts tab: chosen while there is no day to read.
+        pcDetail->setCurrentIndex(0);
         dmZetQuadra->ShowDayDetail(shownDetail());
         q->SetParam(QStringLiteral("DDATEIN"), MonthStart);
         q->SetParam(QStringLiteral("DDATEOUT"), MonthEnd);
         q->SetParam(QStringLiteral("IANAID"), person);
-        q->Open();
-        const QString name = PersonName(person);
-        frZEtQuadra1->SetPersonCaption(name);
-        frZetQuaTot1->setToolTip(name);
-        frZEtQuadra1->SetAnaId(person);
-        RecalcEmptyDays();
+        // The days are opened and computed before the grid's controls and the first day's
+        // tab are read, once; the names and the holiday scope are read in the same
+        // transaction (the next person's name for the question after the save).
+        RecalcEmptyDays([this, q, person] {
+            q->Open();
+            const QString name = personName(person);
+            frZEtQuadra1->SetPersonCaption(name);
+            frZetQuaTot1->setToolTip(name);
+            frZEtQuadra1->SetAnaId(person);
+            if (CurrentIndex + 1 < SelectedPersons.size())
+                personName(SelectedPersons.at(CurrentIndex + 1).toInt());
+        });
     });
     pcDetail->setCurrentIndex(0);
 }
 
-void TfmZetQuad::RecalcEmptyDays()
+void TfmZetQuad::RecalcEmptyDays(const std::function<void()> &openGrid)
 {
     TZetWaitCursor cursor;
     QzQueryCollection *q = dmZetQuadra->xqcQuadra;
     frZEtQuadra1->WalkDays([q] {
         if (q->FieldByName(QStringLiteral("IQUGORELAVORATE")).isNull())
             dmZetQuadra->RicalcolaGiorno(q);
-    });
+    }, openGrid);
     if (!q->IsEmpty())
         q->First();
 }
@@ -498,7 +524,7 @@ void TfmZetQuad::SaveAndNextPerson()
     ++CurrentIndex;
     const int next = SelectedPersons.value(CurrentIndex).toInt();
     const int r = QzMessageDlg(QStringLiteral("Vuoi procedre con la quadratura del successivo soggetto anagrafico: ")
-                                   + PersonName(next) + QStringLiteral(" ?"), mtConfirmation, mbYesNoCancel);
+                                   + personName(next) + QStringLiteral(" ?"), mtConfirmation, mbYesNoCancel);
     GoToStep(r == mrYes ? 2 : 5);
 }
 

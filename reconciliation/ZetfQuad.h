@@ -1,5 +1,6 @@
 #pragma once
 #include <QDate>
+#include <QHash>
 #include <QStringList>
 #include "suite/QzForms.h"
 class QCheckBox;
@@ -55,7 +56,9 @@ public:
     void ResetToAnagrafe();
     void CollectSelectedPersons();
     void PrepareMonth();
-    void RecalcEmptyDays();
+    // Computes the days not computed yet; openGrid, when given, opens the day rows first
+    // (the grid and its tabs are then refreshed once, after the computation).
+    void RecalcEmptyDays(const std::function<void()> &openGrid = {});
     bool FindGraveAnomaly(QDate &date);
     void ConfirmPeriod();
     void SaveAndNextPerson();
@@ -79,6 +82,9 @@ private:
     bool guarded(const std::function<void()> &step);
     // The dataset of the day tab on view.
     QzQueryCollection *shownDetail() const;
+    // The name of a chosen person, read once per selection.
+    QString personName(int ianaid);
+    QHash<int, QString> m_names;
 };
 
 // The person of the open reconciliation window; 0 when none is open.

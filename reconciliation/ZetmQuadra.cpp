@@ -514,7 +514,7 @@ void TdmZetQuadra::OpenDayDetails()
     const QList<QzQueryCollection *> details{xqcQuaTrn, xqcQuaTmb, xqcQGiu, xqcQuaPrfQua};
     for (QzQueryCollection *ds : details)
         ds->Close();
-    if (!D.isValid())
+    if (!D.isValid() || m_detailsHidden)
         return;
     // One transaction for the reads (or the caller's): one start and commit instead of one
     // per dataset, which is most of a reload's cost on an embedded database.
@@ -533,6 +533,7 @@ void TdmZetQuadra::OpenDayDetails()
 void TdmZetQuadra::ShowDayDetail(QzQueryCollection *dataset)
 {
     m_shownDetail = dataset;
+    m_detailsHidden = false;
     if (!dataset || dataset->Active())
         return;
     QDate D;
@@ -542,6 +543,11 @@ void TdmZetQuadra::ShowDayDetail(QzQueryCollection *dataset)
         return;
     bindDetail(dataset, D, P, Q);
     dataset->Open();
+}
+
+void TdmZetQuadra::HideDayDetails()
+{
+    m_detailsHidden = true;
 }
 
 void TdmZetQuadra::MarkManualIntervention(int itmbiuqid)

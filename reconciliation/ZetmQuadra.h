@@ -75,6 +75,9 @@ public:
     // that one and leaves the others closed with their parameters set, and this opens the
     // dataset now shown when it is closed.
     void ShowDayDetail(QzQueryCollection *dataset);
+    // No day tab on view (a page without them is shown): OpenDayDetails leaves every one
+    // closed until ShowDayDetail names the one shown again, which it then reads.
+    void HideDayDetails();
     // Marks the reconciled clock-in as a manual intervention unless a terminal clock-in has
     // its badge, date, time, direction and cause: then the mark is cleared. Only that live
     // row is touched, and a mark it already carries keeps its stamp.
@@ -110,6 +113,7 @@ private:
     QHash<int, QString> m_minuteTexts;
     bool m_minuteTextsLoaded = false;
     QzQueryCollection *m_shownDetail = nullptr;
+    bool m_detailsHidden = false;
     std::unique_ptr<TZetDayReader> m_reader;  // the day reads, prepared once per connection
 };
 

@@ -270,11 +270,32 @@ QString TQzDBLookupEdit::ListText(const QVariant &key) const
 
 QString TQzDBLookupEdit::DisplayText() const
 {
+    if (m_textPending)
+        const_cast<TQzDBLookupEdit *>(this)->loadText();
     return edText->text();
 }
 
 void TQzDBLookupEdit::LoadFromField()
 {
+    // Out of view in a shown window (a detail page behind its list) the text is read when
+    // it is shown or asked for, not on every row the list moves to.
+    if (!isVisible() && window()->isVisible()) {
+        m_textPending = true;
+        return;
+    }
+    loadText();
+}
+
+void TQzDBLookupEdit::showEvent(QShowEvent *e)
+{
+    QWidget::showEvent(e);
+    if (m_textPending)
+        loadText();
+}
+
+void TQzDBLookupEdit::loadText()
+{
+    m_textPending = false;
     QString t;
     try {
         if (connection().isOpen())

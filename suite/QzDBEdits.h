@@ -161,9 +161,12 @@ signals:
 protected:
     void LoadFromField() override;
     bool eventFilter(QObject *o, QEvent *e) override;
+    void showEvent(QShowEvent *e) override;
 
 private:
     QSqlDatabase connection() const;
+    void loadText();
+    bool m_textPending = false;   // the text was not read while out of view
     QSqlDatabase m_db;
     QString m_sql, m_keyField, m_listField, m_searchField;
     QzParams m_params;

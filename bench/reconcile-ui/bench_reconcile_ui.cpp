@@ -190,6 +190,7 @@ Road windowRoad(const QString &file)
     w->dtPeriodo->setDate(kFrom.addDays(14));
     QApplication::processEvents();
 
+    SqlProfile::start();
     qint64 t = clock.nsecsElapsed();
     for (int p = 1; p <= kStaff; ++p)
         w->SelectPerson(p, QStringLiteral("BENCH  N%1").arg(p));
@@ -223,6 +224,7 @@ Road windowRoad(const QString &file)
         r.ms[sSave] += (prompter.askedNextAt - t) / 1e6;
         prepareFrom = prompter.askedNextAt;
     }
+    SqlProfile::report("window road, per staff-month", kStaff);
     if (!prompter.unexpected.isEmpty())
         std::fprintf(stderr, "unexpected messages: %s\n", qPrintable(prompter.unexpected.join(QStringLiteral(" | "))));
     fmZetQuad = nullptr;

@@ -188,6 +188,13 @@ private slots:
         std::sort(got.begin(), got.end());
         std::sort(want.begin(), want.end());
         QCOMPARE(got, want);
+
+        // The list read, no transaction of this connection stays open: one kept for the
+        // window's life would keep every row version written meanwhile, for all stations.
+        QzQuery open(qqoQzGlobConn(), QStringLiteral(
+            "SELECT COUNT(*) FROM MON$TRANSACTIONS WHERE MON$ATTACHMENT_ID = CURRENT_CONNECTION "
+            "AND MON$TRANSACTION_ID <> CURRENT_TRANSACTION AND MON$READ_ONLY = 0"));
+        QCOMPARE(open.scalar().toInt(), 0);
     }
 
     void otherYearOrInstitutionListsNothing_data()

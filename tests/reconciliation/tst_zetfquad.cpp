@@ -2,6 +2,7 @@
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QPushButton>
+#include <QLabel>
 #include <QTabWidget>
 #include "core/ZETmAtt.h"
 #include "reconciliation/ZEtrQua.h"
@@ -329,6 +330,35 @@ private slots:
         w.pcDetail->setCurrentIndex(0);
         QCOMPARE(dayOf(dm->xqcQuaTrn, "DQTUDATE"), 4);
         QCOMPARE(dm->xqcQuaTrn->RecordCount(), 1);
+
+        // The totals page hides the tabs: none is read while it shows, whatever row the
+        // totals and the save leave current; the month opened again shows its first day
+        // on the shifts tab, read once with the computed days.
+        int trnReads = 0, reads = 0;
+        connect(dm->xqcQuaTrn, &QzQueryCollection::DataChanged, this, [&] { trnReads += dm->xqcQuaTrn->Active(); });
+        for (QzQueryCollection *ds : {dm->xqcQuaTrn, dm->xqcQuaTmb, dm->xqcQGiu, dm->xqcQuaPrfQua})
+            connect(ds, &QzQueryCollection::DataChanged, this, [&reads, ds] { reads += ds->Active(); });
+        w.pcDetail->setCurrentIndex(1);
+        w.acForwardExecute();
+        QCOMPARE(w.pcQuad->currentWidget(), w.tsTotali);
+        QVERIFY(q->Locate(QStringLiteral("DQUGDATE"), m(9)));
+        dm->SalvaGriglia();
+        for (QzQueryCollection *ds : {dm->xqcQuaTrn, dm->xqcQuaTmb, dm->xqcQGiu, dm->xqcQuaPrfQua})
+            QVERIFY(!ds->Active());
+        QCOMPARE(reads, 0);
+        w.acBackExecute();
+        QCOMPARE(w.pcQuad->currentWidget(), w.tsQuad);
+        QCOMPARE(w.pcDetail->currentIndex(), 0);
+        QCOMPARE(q->RecNo(), 0);
+        QCOMPARE(reads, 1);
+        QCOMPARE(trnReads, 1);
+        QCOMPARE(dayOf(dm->xqcQuaTrn, "DQTUDATE"), 1);
+        QVERIFY(!dm->xqcQuaTmb->Active());
+        QCOMPARE(w.frZEtQuadra1->laPerson->text(), QStringLiteral("ROSSI  ANNA"));
+        QVERIFY(q->Locate(QStringLiteral("DQUGDATE"), m(4)));
+        QCOMPARE(dayOf(dm->xqcQuaTrn, "DQTUDATE"), 4);
+        for (QzQueryCollection *ds : {dm->xqcQuaTrn, dm->xqcQuaTmb, dm->xqcQGiu, dm->xqcQuaPrfQua})
+            disconnect(ds, nullptr, this, nullptr);
 
         // Once the window is closed the data module reads every tab again.
         w.close();

@@ -279,6 +279,43 @@ private slots:
         ds.Cancel();
         QCOMPARE(lk.DisplayText(), QStringLiteral("Sede principale"));
     }
+
+    // On a page out of view in a shown window the list text is not read on each change of
+    // row, only when the page is shown or the text asked for.
+    void hiddenLookupReadsWhenShown()
+    {
+        QzQueryCollection ds;
+        ds.SelectSQL = QStringLiteral("SELECT ISEDID AS IKEY, ISEDID AS ISEL FROM TSED_SEDI WHERE ISEDID IN (1, 3) "
+                                      "ORDER BY ISEDID");
+        ds.SetTableName(QStringLiteral("TSED_SEDI"));
+        ds.Open();
+        TQzDataSource src(&ds);
+        QWidget window;
+        auto *page = new QWidget(&window);
+        auto *lk = new TQzDBLookupEdit(page);
+        lk->SetDataSource(&src, QStringLiteral("ISEL"));
+        lk->SetLookup(QStringLiteral("SELECT ISEDID, SSEDDESC FROM TSED_SEDI WHERE ##WHERE##"),
+                      QStringLiteral("ISEDID"), QStringLiteral("SSEDDESC"));
+        window.show();
+        page->hide();
+        static int reads;
+        reads = 0;
+        const QzStatementObserver before = QzSetStatementObserver([](const QString &sql, QzStatementPhase phase, qint64) {
+            reads += phase == QzStatementPhase::Execute && sql.contains(QLatin1String("SSEDDESC"));
+        });
+        ds.SetRecNo(1);
+        ds.SetRecNo(0);
+        ds.SetRecNo(1);
+        QCOMPARE(reads, 0);
+        page->show();
+        QCOMPARE(reads, 1);
+        QCOMPARE(lk->edText->text(), QStringLiteral("Zeta 100%"));
+        page->hide();
+        ds.SetRecNo(0);
+        QCOMPARE(lk->DisplayText(), QStringLiteral("Sede principale"));
+        QCOMPARE(reads, 2);
+        QzSetStatementObserver(before);
+    }
 };
 
 QTEST_MAIN(TestDbFrames)
