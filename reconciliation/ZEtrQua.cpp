@@ -251,11 +251,11 @@ void TfrZEtQuadra::WalkDays(const std::function<void()> &perRow, const std::func
                 restore.row = ds->RecNo();
             }
             walking = ds->Active();
-            if (walking)
+            if (walking) {
                 walk.emplace(dmZetQuadra ? dmZetQuadra->Connection() : ds->Connection(), *ds);
-            if (walking)
                 for (ds->First(); !ds->Eof(); ds->Next())
                     perRow();
+            }
         } catch (...) {
             if (own) {
                 tr.Rollback();

@@ -436,7 +436,6 @@ void TfmZetQuad::PrepareMonth()
                 personName(SelectedPersons.at(CurrentIndex + 1).toInt());
         });
     });
-    pcDetail->setCurrentIndex(0);
 }
 
 void TfmZetQuad::RecalcEmptyDays(const std::function<void()> &openGrid)

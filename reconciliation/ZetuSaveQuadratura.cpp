@@ -119,55 +119,62 @@ TZetSaldoCap readSaldoCap(int ianaid, int iansid, const QDate &refDate, const QS
     return cap;
 }
 
-int capMaximum(const TZetSaldoCap &cap)
+// What the cap does to saldo: the value to save, the message it shows (none when empty) and
+// whether the save stops there (a maximum that cannot be read).
+struct TZetCapOutcome
 {
-    return TextToMinutes(QString::number(cap.h) + QLatin1Char('.') + QStringLiteral("%1").arg(cap.m, 2, 10, QLatin1Char('0')));
-}
+    int result = 0;
+    QString message;
+    QzMsgDlgType type = mtWarning;
+    bool stop = false;
+};
 
-// Whether applying the cap to saldo shows a message.
-bool capSpeaks(const TZetSaldoCap &cap, int saldo)
+TZetCapOutcome evaluateSaldoCap(const TZetSaldoCap &cap, int saldo)
 {
-    if (cap.malformed || cap.tooManyDigits)
-        return true;
-    if (cap.h <= 0 && cap.m <= 0)
-        return false;
-    const int max = capMaximum(cap);
-    return max > 0 && cap.c + saldo > max;
-}
-
-// The cap applied with its messages; false after the error message of a malformed maximum.
-bool applySaldoCap(const TZetSaldoCap &cap, int saldo, int &result)
-{
-    result = saldo;
+    TZetCapOutcome o;
+    o.result = saldo;
     if (cap.malformed) {
-        QzMessageDlg(QStringLiteral("Impossibile proseguire: nei parametri quadratura (Menù Strumenti -> Parametri) del programma il numero")
-                         + kCrLf
-                         + QStringLiteral("di ore-minuti concedibile come saldo massimo contiene caratteri diversi dai numeri. Correggere l'errore")
-                         + kCrLf + QStringLiteral("e quindi riprovare a salvare la quadratura"),
-                     mtError, mbOK);
-        return false;
+        o.message = QStringLiteral("Impossibile proseguire: nei parametri quadratura (Menù Strumenti -> Parametri) del programma il numero")
+                    + kCrLf
+                    + QStringLiteral("di ore-minuti concedibile come saldo massimo contiene caratteri diversi dai numeri. Correggere l'errore")
+                    + kCrLf + QStringLiteral("e quindi riprovare a salvare la quadratura");
+        o.type = mtError;
+        o.stop = true;
+        return o;
     }
     if (cap.h <= 0 && cap.m <= 0)
-        return true;
+        return o;
     if (cap.tooManyDigits) {
-        QzMessageDlg(QStringLiteral("Impossibile proseguire: nei parametri quadratura (Menù Strumenti -> Parametri) il numero")
-                         + kCrLf
-                         + QStringLiteral("di minuti concedibile come saldo massimo contiene più di 2 cifre. Correggere l'errore")
-                         + kCrLf + QStringLiteral("e quindi riprovare a salvare la quadratura"),
-                     mtError, mbOK);
-        return false;
+        o.message = QStringLiteral("Impossibile proseguire: nei parametri quadratura (Menù Strumenti -> Parametri) il numero")
+                    + kCrLf
+                    + QStringLiteral("di minuti concedibile come saldo massimo contiene più di 2 cifre. Correggere l'errore")
+                    + kCrLf + QStringLiteral("e quindi riprovare a salvare la quadratura");
+        o.type = mtError;
+        o.stop = true;
+        return o;
     }
     const QString hText = QString::number(cap.h);
     const QString mText = QStringLiteral("%1").arg(cap.m, 2, 10, QLatin1Char('0'));
-    const int max = capMaximum(cap);
+    const int max = TextToMinutes(hText + QLatin1Char('.') + mText);
     if (max > 0 && cap.c + saldo > max) {
-        result = max - cap.c;
-        QzMessageDlg(QStringLiteral("Il saldo massimo cumulabile è pari a ") + hText + QLatin1Char('.') + mText
-                         + QStringLiteral(" ore. Per non superare tale limite") + kCrLf
-                         + QStringLiteral("il saldo che verrà salvato in questo sarà ") + MinutesToText(result)
-                         + QStringLiteral(" ore invece che ") + MinutesToText(saldo) + QStringLiteral(" ore."),
-                     mtWarning, mbOK);
+        o.result = max - cap.c;
+        o.message = QStringLiteral("Il saldo massimo cumulabile è pari a ") + hText + QLatin1Char('.') + mText
+                    + QStringLiteral(" ore. Per non superare tale limite") + kCrLf
+                    + QStringLiteral("il saldo che verrà salvato in questo sarà ") + MinutesToText(o.result)
+                    + QStringLiteral(" ore invece che ") + MinutesToText(saldo) + QStringLiteral(" ore.");
     }
+    return o;
+}
+
+// The cap applied with its message; false after the error message of a maximum that cannot
+// be read.
+bool applySaldoCap(const TZetCapOutcome &o, int &result)
+{
+    if (!o.message.isEmpty())
+        QzMessageDlg(o.message, o.type, mbOK);
+    if (o.stop)
+        return false;
+    result = o.result;
     return true;
 }
 
@@ -176,7 +183,7 @@ bool applySaldoCap(const TZetSaldoCap &cap, int saldo, int &result)
 bool CapSaldoTcm(int ianaid, int saldo, int iansid, const QDate &refDate, int &result, const QSqlDatabase &db)
 {
     result = saldo;
-    return applySaldoCap(readSaldoCap(ianaid, iansid, refDate, db), saldo, result);
+    return applySaldoCap(evaluateSaldoCap(readSaldoCap(ianaid, iansid, refDate, db), saldo), result);
 }
 
 void UpdateFerieCounters(int ianaid, int iansid, const QSqlDatabase &db)
@@ -255,7 +262,8 @@ TZetSaveResult SaveQuadratura(QzQueryCollection &xqcQuadra, const QString &dayRo
 
     bool go = true;
     int saldo = totals.TotSaldo;
-    if (manualChange || capSpeaks(cap, totals.TotSaldo)) {
+    const TZetCapOutcome capped = evaluateSaldoCap(cap, totals.TotSaldo);
+    if (manualChange || !capped.message.isEmpty()) {
         tr.Rollback();
         if (manualChange)
             go = QzMessageDlg(QStringLiteral("Esiste una modifica manuale ai totali mensili della quadratura che si sta cercando di ")
@@ -263,7 +271,7 @@ TZetSaveResult SaveQuadratura(QzQueryCollection &xqcQuadra, const QString &dayRo
                                   + QStringLiteral("salvare,procedendo tale modifica verrà annullata. Continuare ugualmente?"),
                               mtWarning, mbYesNo, 0, mbNo) == mrYes;
         // The message asked the user to correct the parameter and save again.
-        if (go && !applySaldoCap(cap, totals.TotSaldo, saldo))
+        if (go && !applySaldoCap(capped, saldo))
             return TZetSaveResult::NotSaved;
         if (!tr.StartTransaction()) {
             QzMessageDlg(notSavedText(QStringLiteral("Impossibile avviare la transazione sul database.")), mtError, mbOK);
