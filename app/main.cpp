@@ -2,6 +2,7 @@
 #include "suite/QzApplication.h"
 #include "suite/QzConfig.h"
 #include "suite/QzEngineFolders.h"
+#include "suite/QzStyle.h"
 #include "suite/QzTermination.h"
 
 int main(int argc, char *argv[])
@@ -9,6 +10,7 @@ int main(int argc, char *argv[])
     // before any thread starts, so every thread inherits it
     QzBlockTerminationSignals();
     TQzApplication app(argc, argv);
+    QzUseProgramStyle(app);
     // before the first database call: the engine reads its folders once
     QzUsePrivateEngineFolders(QzDbConfig::load());
     QzEndOnTermination(app);

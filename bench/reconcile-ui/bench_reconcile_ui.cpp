@@ -26,6 +26,7 @@
 #include "suite/QzGlobalValues.h"
 #include "suite/QzMessageDlg.h"
 #include "suite/QzSql.h"
+#include "suite/QzStyle.h"
 #include "suite/QzTransaction.h"
 #include "bench/common/BenchUtil.h"
 #include "bench/common/SqlProfile.h"
@@ -434,6 +435,7 @@ int main(int argc, char **argv)
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    QzUseProgramStyle(app);   // the window is painted as in the program
     QTemporaryDir dir;
     QzDbConfig cfg;
     {
