@@ -496,14 +496,17 @@ void TfmZetQuad::SaveAndNextPerson()
                                     "non saranno salvati"), mtConfirmation, mbYesNo) == mrYes) {
         frZetQuaTot1->StoreTotals(*dmZetQuadra);
         TdmQzConnection *conn = AccessConnection ? AccessConnection : dmZETConn;
-        if (conn && conn->AccessProfile(TdmQzConnection::AdminProfile)) {
-            guarded([] {
+        bool refused = !conn;
+        if (conn) {
+            // the administrator check is read in the save's own transaction
+            guarded([&] {
                 TZetWaitCursor cursor;
-                dmZetQuadra->SaveQuadratura();
+                refused = dmZetQuadra->SaveQuadratura([conn] { return conn->AccessProfile(TdmQzConnection::AdminProfile); })
+                          == TZetSaveResult::NotAllowed;
             });
-        } else {
-            QzShowMessage(QStringLiteral("Questa operazione è consentita al solo amministratore"));
         }
+        if (refused)
+            QzShowMessage(QStringLiteral("Questa operazione è consentita al solo amministratore"));
     }
     buAvanti->setText(QStringLiteral(">>Avanti"));
     if (CurrentIndex >= SelectedPersons.size() - 1) {

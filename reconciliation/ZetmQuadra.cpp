@@ -595,7 +595,7 @@ bool TdmZetQuadra::SalvaGriglia()
     return saved;
 }
 
-TZetSaveResult TdmZetQuadra::SaveQuadratura()
+TZetSaveResult TdmZetQuadra::SaveQuadratura(const TZetSaveCheck &allowed)
 {
-    return ::SaveQuadratura(*this, static_cast<const TZetQuadTotals &>(*this));
+    return ::SaveQuadratura(*this, static_cast<const TZetQuadTotals &>(*this), allowed);
 }

@@ -83,8 +83,9 @@ public:
     // row is touched, and a mark it already carries keeps its stamp.
     void MarkManualIntervention(int itmbiuqid);
 
-    // The whole save of the period of xqcQuadra from the period totals.
-    TZetSaveResult SaveQuadratura();
+    // The whole save of the period of xqcQuadra from the period totals; allowed as for
+    // ::SaveQuadratura.
+    TZetSaveResult SaveQuadratura(const TZetSaveCheck &allowed = {});
 
     // Text of a minute from TOREMIN ("HH.MM"), negative values with a leading "-"; empty
     // when TOREMIN has no row for it.

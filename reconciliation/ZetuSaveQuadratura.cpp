@@ -216,7 +216,7 @@ void UpdateFerieCounters(int ianaid, int iansid, const QSqlDatabase &db)
 }
 
 TZetSaveResult SaveQuadratura(QzQueryCollection &xqcQuadra, const QString &dayRowUpdate, const TZetQuadTotals &totals,
-                              const QSqlDatabase &db)
+                              const QSqlDatabase &db, const TZetSaveCheck &allowed)
 {
     if (!xqcQuadra.Active() || xqcQuadra.IsEmpty()) {
         QzMessageDlg(notSavedText(QStringLiteral("Il periodo non contiene giorni da salvare.")), mtError, mbOK);
@@ -240,6 +240,10 @@ TZetSaveResult SaveQuadratura(QzQueryCollection &xqcQuadra, const QString &dayRo
     bool knownYear = false, manualChange = false;
     TZetSaldoCap cap;
     try {
+        if (allowed && !allowed()) {
+            tr.Rollback();
+            return TZetSaveResult::NotAllowed;
+        }
         // School-year rows need a known current school year.
         iansid = CurrentSchoolYearId();
         int fromId = 0, toId = 0;
@@ -312,11 +316,11 @@ TZetSaveResult SaveQuadratura(QzQueryCollection &xqcQuadra, const QString &dayRo
     return go ? TZetSaveResult::Saved : TZetSaveResult::DayRowsOnly;
 }
 
-TZetSaveResult SaveQuadratura(TdmZetQuadra &dm, const TZetQuadTotals &totals)
+TZetSaveResult SaveQuadratura(TdmZetQuadra &dm, const TZetQuadTotals &totals, const TZetSaveCheck &allowed)
 {
     // No grid repaint while the rows are walked.
     const bool blocked = dm.xqcQuadra->blockSignals(true);
-    const TZetSaveResult r = SaveQuadratura(*dm.xqcQuadra, dm.DayRowUpdate, totals, dm.Connection());
+    const TZetSaveResult r = SaveQuadratura(*dm.xqcQuadra, dm.DayRowUpdate, totals, dm.Connection(), allowed);
     dm.xqcQuadra->blockSignals(blocked);
     // The rows are the same: only the current row moved (each report reloads the day tabs).
     emit dm.xqcQuadra->CurrentChanged(dm.xqcQuadra->RecNo());

@@ -3,6 +3,7 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <QVector>
+#include <functional>
 #include "suite/QzConnection.h"
 
 class QzQueryCollection;
@@ -33,8 +34,13 @@ struct TZetQuadTotals
 enum class TZetSaveResult {
     Saved,        // day rows, month and school-year totals and holiday counters written
     DayRowsOnly,  // the user kept a manual change: day rows and holiday counters only
-    NotSaved      // nothing written; the user has been told why
+    NotSaved,     // nothing written; the user has been told why
+    NotAllowed    // nothing written: the caller's own check refused the save, and the caller tells why
 };
+
+// Whether the user may save, asked at the start of the save's transaction (a read on the
+// save's connection then runs in it).
+using TZetSaveCheck = std::function<bool()>;
 
 // The day-row statement used when the data module supplies none.
 QString DefaultDayRowUpdate();
@@ -44,18 +50,20 @@ QString DefaultDayRowUpdate();
 void WriteDayRows(QzQueryCollection &xqcQuadra, const QString &dayRowUpdate,
                   const QSqlDatabase &db = qqoQzGlobConn());
 
-// The whole save of a period. First, with no transaction open, the manual-change question
-// and the Saldo cap (with its messages); then in one transaction: day rows, month per-type
-// rows, items 1, 6, 2, 3, 4, 5 with their school-year rows, the holiday counters, commit.
-// Any failure rolls everything back and is told once the transaction is over.
+// The whole save of a period. First the check of allowed (when given), the manual-change
+// question and the Saldo cap (with its messages), none of them asked with a transaction
+// open; then in one transaction: day rows, month per-type rows, items 1, 6, 2, 3, 4, 5 with
+// their school-year rows, the holiday counters, commit. Any failure rolls everything back
+// and is told once the transaction is over.
 // xqcQuadra holds the day rows of one person's period ordered by date; its first row's date
 // is the reference date of every month-level write.
 TZetSaveResult SaveQuadratura(QzQueryCollection &xqcQuadra, const QString &dayRowUpdate,
-                              const TZetQuadTotals &totals, const QSqlDatabase &db = qqoQzGlobConn());
+                              const TZetQuadTotals &totals, const QSqlDatabase &db = qqoQzGlobConn(),
+                              const TZetSaveCheck &allowed = {});
 
 // The same on the reconciliation data module: its day grid xqcQuadra, its day-row statement
 // and its connection.
-TZetSaveResult SaveQuadratura(TdmZetQuadra &dm, const TZetQuadTotals &totals);
+TZetSaveResult SaveQuadratura(TdmZetQuadra &dm, const TZetQuadTotals &totals, const TZetSaveCheck &allowed = {});
 
 // The month's per-type rows from the totals, then the school-year row of every type.
 void RebuildTotMensTsa(int ianaid, const QDate &refDate, const QVector<TsaTotalRec> &tsaTotals, int iansid,

@@ -532,6 +532,26 @@ private slots:
         QCOMPARE(dayUseful(2023, 10), QStringLiteral("null/0/null"));
     }
 
+    // The caller's check is asked inside the save's transaction; a refusal writes nothing
+    // and says nothing (the caller tells why).
+    void refusedCheckWritesNothing()
+    {
+        dayRows(2023, 10, 1);
+        QzQueryCollection &days = grid(2023, 10);
+        for (bool allow : {false, true}) {
+            bool inTransaction = false;
+            const TZetSaveResult r = SaveQuadratura(days, QString(), totals(100, {{20, 1, 120}}), db(), [&] {
+                inTransaction = QzInTransaction(db());
+                return allow;
+            });
+            QVERIFY(inTransaction);
+            QVERIFY(!QzInTransaction(db()));
+            QCOMPARE(r, allow ? TZetSaveResult::Saved : TZetSaveResult::NotAllowed);
+            QCOMPARE(monthRows(2023, 10).isEmpty(), !allow);
+        }
+        QVERIFY(m_prompter.prompts.isEmpty());
+    }
+
     void failureRollsEverythingBack()
     {
         // A month outside the year-month lookup: the first item total fails after the day
