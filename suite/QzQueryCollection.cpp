@@ -118,10 +118,17 @@ QString QzQueryCollection::KeyField() const
 
 int QzQueryCollection::FieldIndex(const QString &name) const
 {
-    for (int i = 0; i < m_fields.size(); ++i)
-        if (m_fields.at(i).compare(name, Qt::CaseInsensitive) == 0)
-            return i;
-    return -1;
+    const auto it = m_fieldIndex.constFind(name);   // most callers name the field upper-cased
+    if (it != m_fieldIndex.cend())
+        return it.value();
+    return m_fieldIndex.value(name.toUpper(), -1);
+}
+
+void QzQueryCollection::appendField(const QString &upperName)
+{
+    if (!m_fieldIndex.contains(upperName))
+        m_fieldIndex.insert(upperName, m_fields.size());
+    m_fields << upperName;
 }
 
 void QzQueryCollection::Open()
@@ -140,11 +147,12 @@ void QzQueryCollection::Open()
             extra << f;   // fields added by the program survive a reopen
     m_record = rec;
     m_fields.clear();
+    m_fieldIndex.clear();
     for (int i = 0; i < rec.count(); ++i)
-        m_fields << rec.fieldName(i).toUpper();
+        appendField(rec.fieldName(i).toUpper());
     for (const QString &f : extra)
         if (FieldIndex(f) < 0)
-            m_fields << f;
+            appendField(f);
     m_rows.clear();
     while (q.next()) {
         QVector<QVariant> row(m_fields.size());
@@ -305,7 +313,7 @@ void QzQueryCollection::AddField(const QString &name)
 {
     if (FieldIndex(name) >= 0)
         return;
-    m_fields << name.toUpper();
+    appendField(name.toUpper());
     for (auto &row : m_rows)
         row.append(QVariant());
     if (!m_buffer.isEmpty())

@@ -1,4 +1,5 @@
 #pragma once
+#include <QHash>
 #include <QObject>
 #include <QSqlDatabase>
 #include <QSqlRecord>
@@ -129,6 +130,7 @@ signals:
 
 private:
     void setState(State s);
+    void appendField(const QString &upperName);
     void setCurrent(int row);
     void newBuffer(int position);
     QzParams rowValues(const QVector<QVariant> &row) const;
@@ -143,7 +145,8 @@ private:
     QzParams m_params;
     bool m_active = false;
     bool m_currentFromOpen = false;
-    QStringList m_fields;
+    QStringList m_fields;          // upper-cased
+    QHash<QString, int> m_fieldIndex;  // each name of m_fields to its first column: grids ask per painted cell
     QSqlRecord m_record;
     QVector<QVector<QVariant>> m_rows;
     QVector<QVariant> m_buffer;

@@ -280,6 +280,28 @@ private slots:
             QCOMPARE(findSurnames(c.text, c.kind), c.found);
     }
 
+    // Field names are found in any case; a name twice in the select finds its first column,
+    // and a field added by the program keeps its place after each reopen.
+    void fieldLookup()
+    {
+        QzQueryCollection ds;
+        ds.SetConnection(conn);
+        ds.SelectSQL = QStringLiteral("SELECT IANAID, SANACOGNOME, IANAID AS \"ianaid\" FROM TANA_ANAGRAFICHE");
+        ds.AddField(QStringLiteral("sExtra"));
+        for (int pass = 0; pass < 2; ++pass) {
+            ds.Open();
+            QCOMPARE(ds.FieldCount(), 4);
+            QCOMPARE(ds.FieldIndex(QStringLiteral("IANAID")), 0);
+            QCOMPARE(ds.FieldIndex(QStringLiteral("ianaid")), 0);
+            QCOMPARE(ds.FieldIndex(QStringLiteral("SanaCognome")), 1);
+            QCOMPARE(ds.FieldIndex(QStringLiteral("SEXTRA")), 3);
+            QCOMPARE(ds.FieldIndex(QStringLiteral("missing")), -1);
+            ds.AddField(QStringLiteral("SEXTRA"));   // already there
+            QCOMPARE(ds.FieldCount(), 4);
+            ds.Close();
+        }
+    }
+
     void calcFieldsAndCancelledDelete()
     {
         QzQueryCollection ds;
