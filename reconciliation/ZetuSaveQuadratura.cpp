@@ -218,32 +218,38 @@ void UpdateFerieCounters(int ianaid, int iansid, const QSqlDatabase &db)
 TZetSaveResult SaveQuadratura(QzQueryCollection &xqcQuadra, const QString &dayRowUpdate, const TZetQuadTotals &totals,
                               const QSqlDatabase &db, const TZetSaveCheck &allowed)
 {
+    // What the messages need is read at the start of the save's transaction: every statement
+    // is then prepared once for the whole save. The question and the Saldo cap's messages
+    // come before any write, and when one of them is to be shown that transaction ends first,
+    // so the user is never asked while it is open; the writes then run in one of their own.
+    // Neither reads what this save writes: the cap sums the other months of the year only.
+    // The caller's check comes first of all, as it did before the save began (in the
+    // transaction when one could start).
+    TQzTransaction tr(db);
+    const bool started = tr.StartTransaction();
+    if (allowed && !allowed()) {
+        if (started)
+            tr.Rollback();
+        return TZetSaveResult::NotAllowed;
+    }
     if (!xqcQuadra.Active() || xqcQuadra.IsEmpty()) {
+        if (started)
+            tr.Rollback();
         QzMessageDlg(notSavedText(QStringLiteral("Il periodo non contiene giorni da salvare.")), mtError, mbOK);
+        return TZetSaveResult::NotSaved;
+    }
+    if (!started) {
+        QzMessageDlg(notSavedText(QStringLiteral("Impossibile avviare la transazione sul database.")), mtError, mbOK);
         return TZetSaveResult::NotSaved;
     }
     xqcQuadra.First();
     const QDate refDate = xqcQuadra.FieldByName(QStringLiteral("DQUGDATE")).toDate();
     const int ianaid = intOf(xqcQuadra.FieldByName(QStringLiteral("IANAID")));
 
-    // What the messages need is read at the start of the save's transaction: every statement
-    // is then prepared once for the whole save. The question and the Saldo cap's messages
-    // come before any write, and when one of them is to be shown that transaction ends first,
-    // so the user is never asked while it is open; the writes then run in one of their own.
-    // Neither reads what this save writes: the cap sums the other months of the year only.
-    TQzTransaction tr(db);
-    if (!tr.StartTransaction()) {
-        QzMessageDlg(notSavedText(QStringLiteral("Impossibile avviare la transazione sul database.")), mtError, mbOK);
-        return TZetSaveResult::NotSaved;
-    }
     int iansid = 0;
     bool knownYear = false, manualChange = false;
     TZetSaldoCap cap;
     try {
-        if (allowed && !allowed()) {
-            tr.Rollback();
-            return TZetSaveResult::NotAllowed;
-        }
         // School-year rows need a known current school year.
         iansid = CurrentSchoolYearId();
         int fromId = 0, toId = 0;
@@ -322,6 +328,8 @@ TZetSaveResult SaveQuadratura(TdmZetQuadra &dm, const TZetQuadTotals &totals, co
     const bool blocked = dm.xqcQuadra->blockSignals(true);
     const TZetSaveResult r = SaveQuadratura(*dm.xqcQuadra, dm.DayRowUpdate, totals, dm.Connection(), allowed);
     dm.xqcQuadra->blockSignals(blocked);
+    if (r == TZetSaveResult::NotAllowed)
+        return r;   // nothing moved
     // The rows are the same: only the current row moved (each report reloads the day tabs).
     emit dm.xqcQuadra->CurrentChanged(dm.xqcQuadra->RecNo());
     return r;

@@ -50,11 +50,12 @@ QString DefaultDayRowUpdate();
 void WriteDayRows(QzQueryCollection &xqcQuadra, const QString &dayRowUpdate,
                   const QSqlDatabase &db = qqoQzGlobConn());
 
-// The whole save of a period. First the check of allowed (when given), the manual-change
-// question and the Saldo cap (with its messages), none of them asked with a transaction
-// open; then in one transaction: day rows, month per-type rows, items 1, 6, 2, 3, 4, 5 with
-// their school-year rows, the holiday counters, commit. Any failure rolls everything back
-// and is told once the transaction is over.
+// The whole save of a period. First the check of allowed (when given: inside the save's
+// transaction, and a refusal moves and says nothing), then the manual-change question and
+// the Saldo cap (with its messages), neither asked with a transaction open; then in one
+// transaction: day rows, month per-type rows, items 1, 6, 2, 3, 4, 5 with their school-year
+// rows, the holiday counters, commit. Any failure rolls everything back and is told once
+// the transaction is over.
 // xqcQuadra holds the day rows of one person's period ordered by date; its first row's date
 // is the reference date of every month-level write.
 TZetSaveResult SaveQuadratura(QzQueryCollection &xqcQuadra, const QString &dayRowUpdate,

@@ -18,17 +18,28 @@ constexpr int kMargin = 1;
 constexpr int kSide = 2 * kEdge + kMiddle;
 
 // Filled rectangles give the very pixels of the small frame only where its pixels map one to
-// one onto the device: the raster engine, whole-pixel translations, no antialiasing, plain
-// source-over painting.
-bool paintsPixelForPixel(QPainter *p)
+// one onto the device: the raster engine on an 8-bit-per-channel image (deeper ones blend
+// Fusion's colours at their own precision), whole-pixel translations, the pane wholly on the
+// device (Fusion's clipped strokes leave pixels out), no antialiasing and no brush (Fusion
+// strokes with the caller's brush), plain source-over painting.
+bool paintsPixelForPixel(QPainter *p, const QRect &pane)
 {
-    const QPaintEngine *engine = p->paintEngine();
+    QPaintEngine *engine = p->paintEngine();
     if (!engine || engine->type() != QPaintEngine::Raster)
+        return false;
+    const QPaintDevice *device = engine->paintDevice();
+    if (!device || device->devType() != QInternal::Image)
+        return false;
+    const auto *image = static_cast<const QImage *>(device);
+    const QImage::Format f = image->format();
+    if (f != QImage::Format_RGB32 && f != QImage::Format_ARGB32 && f != QImage::Format_ARGB32_Premultiplied)
         return false;
     const QTransform t = p->deviceTransform();
     if (t.type() > QTransform::TxTranslate || t.dx() != std::floor(t.dx()) || t.dy() != std::floor(t.dy()))
         return false;
-    return !p->testRenderHint(QPainter::Antialiasing) && p->opacity() == 1.0
+    if (!image->rect().contains(t.mapRect(pane)))
+        return false;
+    return !p->testRenderHint(QPainter::Antialiasing) && p->brush().style() == Qt::NoBrush && p->opacity() == 1.0
         && p->compositionMode() == QPainter::CompositionMode_SourceOver;
 }
 
@@ -62,6 +73,13 @@ bool middleRepeats(const QImage &img)
     return true;
 }
 
+bool overFusion(const QStyle *style)
+{
+    while (const auto *proxy = qobject_cast<const QProxyStyle *>(style))
+        style = proxy->baseStyle();
+    return style && style->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) == 0;
+}
+
 bool marginUntouched(const QImage &img)
 {
     const int last = img.width() - 1;
@@ -85,10 +103,12 @@ void TQzStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *optio
 
 bool TQzStyle::drawTabFrameByRects(const QStyleOption *option, QPainter *painter, const QWidget *widget) const
 {
+    // Fusion's frame reads none of the tab bar's places, so the small one can stand for it;
+    // another style's might.
     const auto *frame = qstyleoption_cast<const QStyleOptionTabWidgetFrame *>(option);
     const QRect pane = option->rect;
-    if (!frame || !painter || !paintsPixelForPixel(painter) || pane.width() <= 2 * kEdge
-        || pane.height() <= 2 * kEdge)
+    if (!frame || !painter || !overFusion(baseStyle()) || pane.width() <= 2 * kEdge || pane.height() <= 2 * kEdge
+        || !paintsPixelForPixel(painter, pane))
         return false;
 
     QImage small(kSide + 2 * kMargin, kSide + 2 * kMargin, QImage::Format_ARGB32_Premultiplied);

@@ -536,8 +536,10 @@ private slots:
     // and says nothing (the caller tells why).
     void refusedCheckWritesNothing()
     {
-        dayRows(2023, 10, 1);
+        exec(QStringLiteral("INSERT INTO TFEZ_FERIETALMERO (IFEZID, IANAID, IANSID, IFEZUSE, FFEZGODUTE) VALUES (1, 1, 23, 1, 9)"));
+        dayRows(2023, 10, 2);
         QzQueryCollection &days = grid(2023, 10);
+        days.Last();   // the grid's values are set in the grid only (not yet written)
         for (bool allow : {false, true}) {
             bool inTransaction = false;
             const TZetSaveResult r = SaveQuadratura(days, QString(), totals(100, {{20, 1, 120}}), db(), [&] {
@@ -548,7 +550,15 @@ private slots:
             QVERIFY(!QzInTransaction(db()));
             QCOMPARE(r, allow ? TZetSaveResult::Saved : TZetSaveResult::NotAllowed);
             QCOMPARE(monthRows(2023, 10).isEmpty(), !allow);
+            QCOMPARE(scalar(QStringLiteral("SELECT FFEZGODUTE FROM TFEZ_FERIETALMERO")) == 9, !allow);
+            if (!allow) {
+                QCOMPARE(days.RecNo(), days.RecordCount() - 1);   // the grid stays where it was
+                QCOMPARE(dayUseful(2023, 10), QStringLiteral("null/0/null null/0/null"));
+            }
         }
+        // refused before any other reason not to save is told
+        QzQueryCollection none;
+        QCOMPARE(SaveQuadratura(none, QString(), totals(1), db(), [] { return false; }), TZetSaveResult::NotAllowed);
         QVERIFY(m_prompter.prompts.isEmpty());
     }
 

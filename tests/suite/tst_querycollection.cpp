@@ -300,6 +300,17 @@ private slots:
             QCOMPARE(ds.FieldCount(), 4);
             ds.Close();
         }
+        // added while open, then a select with its columns in another order
+        ds.Open();
+        ds.AddField(QStringLiteral("sLater"));
+        QCOMPARE(ds.FieldIndex(QStringLiteral("SLATER")), 4);
+        ds.SelectSQL = QStringLiteral("SELECT SANACOGNOME, IANAID FROM TANA_ANAGRAFICHE");
+        ds.Open();
+        QCOMPARE(ds.FieldIndex(QStringLiteral("SANACOGNOME")), 0);
+        QCOMPARE(ds.FieldIndex(QStringLiteral("ianaid")), 1);
+        QCOMPARE(ds.FieldIndex(QStringLiteral("SEXTRA")), 2);
+        QCOMPARE(ds.FieldIndex(QStringLiteral("SLATER")), 3);
+        QCOMPARE(ds.FieldCount(), 4);
     }
 
     void calcFieldsAndCancelledDelete()

@@ -2,6 +2,8 @@
 #include <QLabel>
 #include <QPainter>
 #include <QRandomGenerator>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStyleFactory>
 #include <QStyleOption>
 #include <QTabWidget>
@@ -90,10 +92,14 @@ private slots:
                                  QRect(0, 24, 1280, 700), QRect(4, 4, 7, 400)};
         const QList<QTabBar::Shape> shapes{QTabBar::RoundedNorth, QTabBar::RoundedSouth, QTabBar::RoundedWest,
                                            QTabBar::RoundedEast, QTabBar::TriangularNorth};
-        const QList<QPalette> palettes{fusion->standardPalette(), darkPalette()};
+        QPalette disabled = fusion->standardPalette();
+        disabled.setCurrentColorGroup(QPalette::Disabled);
+        const QList<QPalette> palettes{fusion->standardPalette(), darkPalette(), disabled};
         const QList<QPair<const char *, std::function<void(QPainter &)>>> painters{
             {"plain", nullptr},
-            {"translated", [](QPainter &p) { p.translate(3, -2); }},
+            {"translated", [](QPainter &p) { p.translate(3, 2); }},
+            {"partly off the device", [](QPainter &p) { p.translate(-5, -3); }},
+            {"brushed", [](QPainter &p) { p.setBrush(Qt::Dense4Pattern); }},
             {"clipped", [](QPainter &p) {
                  p.setClipRegion(QRegion(0, 0, 200, 300) + QRegion(150, 100, 400, 500) - QRegion(20, 40, 30, 30));
              }},
@@ -102,11 +108,16 @@ private slots:
             {"half-transparent", [](QPainter &p) { p.setOpacity(0.5); }},
             {"half-pixel", [](QPainter &p) { p.translate(0.5, 0.5); }},
         };
-        for (QImage::Format format : {QImage::Format_ARGB32_Premultiplied, QImage::Format_RGB32}) {
+        for (QImage::Format format : {QImage::Format_ARGB32_Premultiplied, QImage::Format_RGB32, QImage::Format_RGB30,
+                                      QImage::Format_RGBA64_Premultiplied, QImage::Format_RGB16}) {
             for (const QRect &pane : panes) {
+                // a whole window's pane once per device kind (it costs the most to compare)
+                const bool big = pane.width() > 400;
+                if (big && format != QImage::Format_ARGB32_Premultiplied && format != QImage::Format_RGB30)
+                    continue;
                 const QSize device(pane.right() + 20, pane.bottom() + 20);
                 for (QTabBar::Shape shape : shapes)
-                    for (const QPalette &pal : palettes)
+                    for (const QPalette &pal : big ? palettes.mid(0, 1) : palettes)
                         for (const auto &how : painters) {
                             const QImage expected = paintFrame(fusion.get(), device, format, pane, shape, pal, how.second);
                             const QImage got = paintFrame(&ours, device, format, pane, shape, pal, how.second);
@@ -155,6 +166,30 @@ private slots:
             for (const QSize &s : std::as_const(watched->frames))   // a pane squeezed to nothing is Fusion's
                 QVERIFY2(s.width() < 20 || s.height() < 20, qPrintable(QStringLiteral("%1x%2").arg(s.width()).arg(s.height())));
         }
+    }
+
+    // A tab widget scrolled partly out of a scroll area's view looks the same too.
+    void scrolledTabWidgetLooksTheSame()
+    {
+        std::unique_ptr<QStyle> fusion(QStyleFactory::create(QStringLiteral("Fusion")));
+        TQzStyle ours;
+        auto build = [](QStyle *style) {
+            auto *area = new QScrollArea;
+            auto *tabs = new QTabWidget;
+            tabs->setStyle(style);
+            tabs->addTab(new QLabel(QStringLiteral("Turni")), QStringLiteral("Turni"));
+            tabs->setMinimumSize(600, 400);
+            area->setWidget(tabs);
+            area->resize(300, 200);
+            area->show();
+            area->horizontalScrollBar()->setValue(area->horizontalScrollBar()->maximum());
+            area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+            return area;
+        };
+        std::unique_ptr<QScrollArea> a(build(fusion.get())), b(build(&ours));
+        QVERIFY(QTest::qWaitForWindowExposed(a.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(b.get()));
+        QCOMPARE(b->grab().toImage(), a->grab().toImage());
     }
 
     void programStyleReplacesOnlyFusion()
