@@ -44,6 +44,19 @@ TfmZetNewValue::TfmZetNewValue(QWidget *parent) : TfmQzOkCancDlg(parent)
     CalculatorForValue = false;
 }
 
+void TfmZetNewValue::setVisible(bool visible)
+{
+    // The parts of the mode are chosen before the dialog takes its size, so that it opens
+    // with the same size each time it is shown.
+    if (visible && !isVisible()) {
+        lTotComp->setVisible(TotalMode);
+        lNote->setVisible(TotalMode);
+        meNote->setVisible(TotalMode);
+        lbOldTot->setVisible(false);
+    }
+    TfmQzOkCancDlg::setVisible(visible);
+}
+
 void TfmZetNewValue::showEvent(QShowEvent *e)
 {
     TfmQzOkCancDlg::showEvent(e);
@@ -51,10 +64,6 @@ void TfmZetNewValue::showEvent(QShowEvent *e)
         return;
     edValue->setText(ValueText);
     edValue->setFocus();
-    lTotComp->setVisible(TotalMode);
-    lNote->setVisible(TotalMode);
-    meNote->setVisible(TotalMode);
-    lbOldTot->setVisible(false);
 }
 
 bool TfmZetNewValue::buOkClick()

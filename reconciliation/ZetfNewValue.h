@@ -32,6 +32,7 @@ public:
     void buCalcOrarioClick();
 
     void done(int r) override;
+    void setVisible(bool visible) override;
 
 protected:
     bool CanClose() override { return buOkClick(); }

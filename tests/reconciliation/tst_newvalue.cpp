@@ -125,8 +125,12 @@ private slots:
         QCOMPARE(dlg.meNote->isVisible(), totalMode);
         QVERIFY(!dlg.lbOldTot->isVisible());
         CalculatorForValue = true;
+        const QSize first = dlg.size();
         dlg.reject();
         QVERIFY(!CalculatorForValue);  // cleared on closing
+        dlg.show();   // shown again, as after a value refused
+        QCOMPARE(dlg.size(), first);
+        dlg.reject();
     }
 
     // The calculator opened from the dialog starts from its value and can hand a result back.
