@@ -41,15 +41,24 @@ inline void observe(const QString &sql, QzStatementPhase phase, qint64 nsecs)
 
 inline bool enabled() { return qEnvironmentVariableIntValue("TALMERO_SQL_PROFILE") == 1; }
 
+// Whether the road's own table is being filled between start() and report().
+inline bool &roadCollecting()
+{
+    static bool on = false;
+    return on;
+}
+
 // Starts collecting (when asked for by the environment).
 inline void start()
 {
     rows().clear();
+    roadCollecting() = enabled();
     if (enabled())
         QzSetStatementObserver(&observe);
 }
 
-inline void print(const char *title, int units, const QHash<QString, Row> &table)
+// Prints a table and returns its whole time in ms per unit.
+inline double print(const char *title, int units, const QHash<QString, Row> &table)
 {
     QList<QPair<qint64, QString>> order;
     qint64 all[3] = {0, 0, 0};
@@ -70,15 +79,18 @@ inline void print(const char *title, int units, const QHash<QString, Row> &table
     }
     std::fprintf(stderr, "total: prepare %.3f, execute %.3f, fetch %.3f ms per unit, %d statements\n", all[0] / per,
                  all[1] / per, all[2] / per, int(order.size()));
+    return (all[0] + all[1] + all[2]) / per;
 }
 
 // Stops and prints what was collected under a title; per-unit figures divide by units.
-inline void report(const char *title, int units)
+// Returns the whole time in ms per unit (0 when not asked for).
+inline double report(const char *title, int units)
 {
     if (!enabled())
-        return;
+        return 0;
     QzSetStatementObserver(nullptr);
-    print(title, units, rows());
+    roadCollecting() = false;
+    return print(title, units, rows());
 }
 
 // One step of a road measured in pieces (resume() before each piece, pause() after), so
@@ -97,14 +109,11 @@ struct Section
     {
         if (!enabled())
             return;
-        QzSetStatementObserver(nullptr);
+        // back to the road's table, which goes on filling if the road is collecting
         activeRows() = &roadRows();
+        QzSetStatementObserver(roadCollecting() ? &observe : nullptr);
     }
-    void report(const char *title, int units) const
-    {
-        if (enabled())
-            print(title, units, table);
-    }
+    double report(const char *title, int units) const { return enabled() ? print(title, units, table) : 0; }
 };
 
 } // namespace SqlProfile

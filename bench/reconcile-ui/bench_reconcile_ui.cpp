@@ -126,6 +126,7 @@ public:
 struct Road
 {
     double ms[kSteps] = {0, 0, 0, 0, 0};
+    double sqlMs = 0;   // the program's statements, per staff-month (TALMERO_SQL_PROFILE=1)
     double whole() const
     {
         double s = 0;
@@ -225,7 +226,7 @@ Road windowRoad(const QString &file)
         r.ms[sSave] += (prompter.askedNextAt - t) / 1e6;
         prepareFrom = prompter.askedNextAt;
     }
-    SqlProfile::report("window road, per staff-month", kStaff);
+    r.sqlMs = SqlProfile::report("window road, per staff-month", kStaff);
     if (!prompter.unexpected.isEmpty())
         std::fprintf(stderr, "unexpected messages: %s\n", qPrintable(prompter.unexpected.join(QStringLiteral(" | "))));
     fmZetQuad = nullptr;
@@ -246,8 +247,10 @@ Road headlessRoad(const QString &file)
     QzPrompterScope scope(&quiet);
     const QSqlDatabase db = s.dm->Connection();
     QzQueryCollection *q = s.dm->xqcQuadra;
-    // TALMERO_SQL_PROFILE=1: where the compute and the save spend their time.
+    // TALMERO_SQL_PROFILE=1: where the compute and the save spend their time, and the rest
+    // of the road apart.
     SqlProfile::Section computeProfile, saveProfile;
+    SqlProfile::start();
     QElapsedTimer clock;
     clock.start();
     for (int p = 1; p <= kStaff; ++p) {
@@ -302,8 +305,9 @@ Road headlessRoad(const QString &file)
         r.ms[sSave] += msSince(clock, t);
         saveProfile.pause();
     }
-    computeProfile.report("headless compute every day, per staff-month", kStaff);
-    saveProfile.report("headless save, per staff-month", kStaff);
+    r.sqlMs = SqlProfile::report("headless road without the compute and the save, per staff-month", kStaff);
+    r.sqlMs += computeProfile.report("headless compute every day, per staff-month", kStaff);
+    r.sqlMs += saveProfile.report("headless save, per staff-month", kStaff);
     for (double &v : r.ms)
         v /= kStaff;
     return r;
@@ -473,6 +477,12 @@ int main(int argc, char **argv)
         ratios << (h.ms[sPrepare] + h.ms[sCompute] + h.ms[sSave]) / floors.last();
         std::printf("run %d: window %.1f ms, headless %.1f ms, floor %.2f ms per staff-month\n", run + 1,
                     windows.last().whole(), h.whole(), floors.last());
+        if (SqlProfile::enabled()) {
+            // what the window adds, split into its own statements and the rest (painting, layout)
+            const Road &w = windows.last();
+            std::printf("  statements: window %.2f ms, headless %.2f ms; the window's other work adds %.2f ms\n",
+                        w.sqlMs, h.sqlMs, (w.whole() - w.sqlMs) - (h.whole() - h.sqlMs));
+        }
         std::fflush(stdout);
         QFile::remove(wFile);
         QFile::remove(hFile);
