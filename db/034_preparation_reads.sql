@@ -62,8 +62,8 @@ BEGIN
     EXECUTE PROCEDURE PZET_COPIATMB(:V_ITMBID);
 END^
 
--- The shifts the timetable of an assignment plans on DDATE in rotation week WEEK, in the order the
--- shift copy writes them, writing nothing.
+-- The shifts the timetable of an assignment plans on DDATE in rotation week WEEK, by entry time,
+-- writing nothing.
 CREATE OR ALTER PROCEDURE PZET_TURNIPREVISTI (IANAOROID INTEGER, WEEK INTEGER, DDATE DATE)
 RETURNS (IOREMININ INTEGER, IOREMINOUT INTEGER, ITURID INTEGER, ITSAID INTEGER, ITURDURATA INTEGER)
 AS

@@ -473,7 +473,8 @@ TZetDayResult CalcDayInDb(TZetDayReader &reader, int ianaid, const QDate &date, 
         r = ComputeDay(reader.Read(ianaid, date, iqugid));
         r.midnight = TZetMidnightPlan{};   // completed once per computation
     }
-    if (r.needsMidnight() || r.type12Insert > 0)
+    // the insert below changes the day's justifications: a later read goes to the database
+    if (r.type12Insert > 0)
         reader.Forget(date);
     ApplyDayWrites(ianaid, date, iqugid, r, db);
     return r;

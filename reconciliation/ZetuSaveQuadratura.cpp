@@ -33,11 +33,11 @@ bool readIntParam(const QString &name, int &value)
     return ok;
 }
 
-bool hasManualMonthChange(int ianaid, const QDate &refDate, const QSqlDatabase &db)
+bool hasManualMonthChange(int ianaid, int yearMonthId, const QSqlDatabase &db)
 {
     QzQuery q(db, QStringLiteral("SELECT COUNT(*) FROM TTME_TOTALIMENS WHERE IANAID = :IANAID AND IANNOMESID = :IANNOMESID "
                                  "AND ITMEORIGTOT IS NOT NULL AND ITMEORIGTOT <> 0"));
-    q.bind(QStringLiteral("IANAID"), ianaid).bind(QStringLiteral("IANNOMESID"), GetYearMonthId(refDate, db));
+    q.bind(QStringLiteral("IANAID"), ianaid).bind(QStringLiteral("IANNOMESID"), yearMonthId);
     return intOf(q.scalar(0)) > 0;
 }
 
@@ -89,7 +89,14 @@ struct TZetSaldoCap
     int c = 0;                   // what the school year holds without this month
 };
 
-TZetSaldoCap readSaldoCap(int ianaid, int iansid, const QDate &refDate, const QSqlDatabase &db)
+// The school year's month ids and the saved month's, when the caller has read them already.
+struct TZetYearMonths
+{
+    int fromId = 0, toId = 0, monthId = 0;
+};
+
+TZetSaldoCap readSaldoCap(int ianaid, int iansid, const QDate &refDate, const QSqlDatabase &db,
+                          const TZetYearMonths *known = nullptr)
 {
     TZetSaldoCap cap;
     if (!readIntParam(QStringLiteral("ZETP_SALDO_TCM_MAX_ORE"), cap.h)
@@ -112,9 +119,14 @@ TZetSaldoCap readSaldoCap(int ianaid, int iansid, const QDate &refDate, const QS
         annPre = intOf(r.value(0));
         modMan = intOf(r.value(1));
     }
-    int fromId = 0, toId = 0;
-    SchoolYearMonthRange(iansid, fromId, toId, db);
-    const int s = SumMonthTotals(ianaid, vqtSaldo, 0, fromId, toId, GetYearMonthId(refDate, db), db);
+    TZetYearMonths ym;
+    if (known) {
+        ym = *known;
+    } else {
+        SchoolYearMonthRange(iansid, ym.fromId, ym.toId, db);
+        ym.monthId = GetYearMonthId(refDate, db);
+    }
+    const int s = SumMonthTotals(ianaid, vqtSaldo, 0, ym.fromId, ym.toId, ym.monthId, db);
     cap.c = s + modMan + annPre;
     return cap;
 }
@@ -252,11 +264,12 @@ TZetSaveResult SaveQuadratura(QzQueryCollection &xqcQuadra, const QString &dayRo
     try {
         // School-year rows need a known current school year.
         iansid = CurrentSchoolYearId();
-        int fromId = 0, toId = 0;
-        knownYear = SchoolYearMonthRange(iansid, fromId, toId, db);
+        TZetYearMonths ym;
+        knownYear = SchoolYearMonthRange(iansid, ym.fromId, ym.toId, db);
         if (knownYear) {
-            manualChange = hasManualMonthChange(ianaid, refDate, db);
-            cap = readSaldoCap(ianaid, iansid, refDate, db);
+            ym.monthId = GetYearMonthId(refDate, db);
+            manualChange = hasManualMonthChange(ianaid, ym.monthId, db);
+            cap = readSaldoCap(ianaid, iansid, refDate, db, &ym);
         }
     } catch (const QzError &e) {
         tr.Rollback();
