@@ -9,11 +9,21 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include "suite/QzConfig.h"
 #include "suite/QzError.h"
 #include "suite/QzSchema.h"
 
 namespace BenchUtil {
+
+// CPU time of the calling thread in milliseconds: unlike the clock on the wall it does not
+// count the waits on the disk at each commit, which vary a lot on a shared machine.
+inline double threadCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
 
 // A bench fixture row that fails leaves nothing worth measuring.
 inline void execOrDie(QSqlQuery &q)

@@ -127,6 +127,8 @@ struct Road
 {
     double ms[kSteps] = {0, 0, 0, 0, 0};
     double sqlMs = 0;   // the program's statements, per staff-month (TALMERO_SQL_PROFILE=1)
+    double cpuMs = 0;   // the road's thread CPU time, per staff-month
+    double loopMs = 0;  // window: the event loop after each step (painting the page shown)
     double whole() const
     {
         double s = 0;
@@ -192,18 +194,26 @@ Road windowRoad(const QString &file)
     w->dtPeriodo->setDate(kFrom.addDays(14));
     QApplication::processEvents();
 
+    // the page a step leaves is painted as the clerk's screen would be
+    auto settle = [&] {
+        const qint64 from = clock.nsecsElapsed();
+        QApplication::processEvents();
+        r.loopMs += msSince(clock, from);
+    };
+
     SqlProfile::start();
+    const double cpuFrom = threadCpuMs();
     qint64 t = clock.nsecsElapsed();
     for (int p = 1; p <= kStaff; ++p)
         w->SelectPerson(p, QStringLiteral("BENCH  N%1").arg(p));
-    QApplication::processEvents();
+    settle();
     r.ms[sPick] += msSince(clock, t);
 
     // ">>Avanti" on the persons' page prepares the first month; after each save the answer
     // Yes to the next person prepares the next one within the same click.
     qint64 prepareFrom = clock.nsecsElapsed();
     w->acForwardExecute();
-    QApplication::processEvents();
+    settle();
     for (int i = 0; i < kStaff; ++i) {
         const qint64 computed = clock.nsecsElapsed();
         if (w->Step != 2 || w->CurrentAnaId != i + 1) {
@@ -217,15 +227,16 @@ Road windowRoad(const QString &file)
 
         t = clock.nsecsElapsed();
         w->acForwardExecute();   // the totals page
-        QApplication::processEvents();
+        settle();
         r.ms[sTotals] += msSince(clock, t);
 
         t = clock.nsecsElapsed();
         w->acForwardExecute();   // "Conferma Quadratura": saved, then the next person
-        QApplication::processEvents();
+        settle();
         r.ms[sSave] += (prompter.askedNextAt - t) / 1e6;
         prepareFrom = prompter.askedNextAt;
     }
+    r.cpuMs = threadCpuMs() - cpuFrom;
     r.sqlMs = SqlProfile::report("window road, per staff-month", kStaff);
     if (!prompter.unexpected.isEmpty())
         std::fprintf(stderr, "unexpected messages: %s\n", qPrintable(prompter.unexpected.join(QStringLiteral(" | "))));
@@ -233,6 +244,8 @@ Road windowRoad(const QString &file)
     delete w;
     for (double &v : r.ms)
         v /= kStaff;
+    r.cpuMs /= kStaff;
+    r.loopMs /= kStaff;
     return r;
 }
 
@@ -253,6 +266,7 @@ Road headlessRoad(const QString &file)
     SqlProfile::start();
     QElapsedTimer clock;
     clock.start();
+    const double cpuFrom = threadCpuMs();
     for (int p = 1; p <= kStaff; ++p) {
         qint64 t = clock.nsecsElapsed();
         FillAssignmentDates(p);
@@ -305,6 +319,7 @@ Road headlessRoad(const QString &file)
         r.ms[sSave] += msSince(clock, t);
         saveProfile.pause();
     }
+    r.cpuMs = (threadCpuMs() - cpuFrom) / kStaff;
     r.sqlMs = SqlProfile::report("headless road without the compute and the save, per staff-month", kStaff);
     r.sqlMs += computeProfile.report("headless compute every day, per staff-month", kStaff);
     r.sqlMs += saveProfile.report("headless save, per staff-month", kStaff);
@@ -477,6 +492,8 @@ int main(int argc, char **argv)
         ratios << (h.ms[sPrepare] + h.ms[sCompute] + h.ms[sSave]) / floors.last();
         std::printf("run %d: window %.1f ms, headless %.1f ms, floor %.2f ms per staff-month\n", run + 1,
                     windows.last().whole(), h.whole(), floors.last());
+        std::printf("  thread CPU: window %.1f ms, headless %.1f ms; the window's event loop (painting the pages) "
+                    "%.1f ms\n", windows.last().cpuMs, h.cpuMs, windows.last().loopMs);
         if (SqlProfile::enabled()) {
             // what the window adds, split into its own statements and the rest (painting, layout)
             const Road &w = windows.last();
@@ -497,6 +514,17 @@ int main(int argc, char **argv)
     }
     const double wWhole = medianOf(windows, -1), hWhole = medianOf(headless, -1);
     std::printf("  %-20s %10.2f %10.2f %8.2f (target < 1.20)\n", "whole", wWhole, hWhole, wWhole / hWhole);
+    auto medianCpu = [](const QList<Road> &roads, bool loop) {
+        QList<double> v;
+        for (const Road &r : roads)
+            v << (loop ? r.loopMs : r.cpuMs);
+        return median(v);
+    };
+    const double wCpu = medianCpu(windows, false), hCpu = medianCpu(headless, false);
+    std::printf("  %-20s %10.2f %10.2f %8.2f (thread CPU, without the waits on the disk)\n", "whole, CPU", wCpu, hCpu,
+                wCpu / hCpu);
+    std::printf("  %-20s %10.2f %10s %8s (the window's event loop after each step)\n", "painting the pages",
+                medianCpu(windows, true), "-", "-");
     const double hPcs = medianOf(headless, sPrepare) + medianOf(headless, sCompute) + medianOf(headless, sSave);
     std::printf("floor (same rows, bare statements, one transaction): %.2f ms per staff-month\n", median(floors));
     std::printf("prepare + compute + save (headless) / floor: %.2f (target <= 3; without prepare %.2f)\n",
