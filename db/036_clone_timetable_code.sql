@@ -1,7 +1,7 @@
 -- The copy of a timetable gets a code that no live timetable uses, so that neither the
--- original nor the copy is refused at its next save. The code keeps as much of the
--- original's as the three characters of the editor leave beside a number: "ALT" gives
--- "AL1".."AL9", then "A01".."A99", then "001".."999". The rest of the copy is unchanged.
+-- original nor the copy is refused at its next save. The new code keeps as much of the old
+-- one as the three characters of the editor leave beside a number: ALT gives AL1 to AL9,
+-- then A01 to A99, then 001 to 999. The rest of the copy is unchanged.
 
 CREATE EXCEPTION EZET_CLONEORARIO 'Duplicazione dell''orario non possibile';
 
@@ -35,7 +35,7 @@ BEGIN
     WHILE (SNEWCOD IS NULL AND I <= NLIMIT) DO
     BEGIN
       SCANDIDATE = LEFT(SOLDCOD, 3 - NDIGITS) || LPAD(CAST(I AS VARCHAR(3)), NDIGITS, '0');
-      -- the same comparison as the window's check: live rows, blanks and letter case ignored
+      -- compared as the window does: live rows, blanks and letter case ignored
       IF (NOT EXISTS (SELECT 1 FROM TORO_ORARIO
                         WHERE DDELETE IS NULL
                           AND UPPER(TRIM(CAST(SOROCOD AS VARCHAR(100)))) = UPPER(:SCANDIDATE))) THEN
