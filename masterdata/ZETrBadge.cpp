@@ -51,6 +51,10 @@ TfrZetBadge::TfrZetBadge(QWidget *parent)
     form->addRow(QStringLiteral("Fine validità:"), xdeFineVal);
     form->addRow(QString(), note);
 
+    connect(xdeBadge, &QLineEdit::editingFinished, this, [this]() { LeaveField(xdeBadge); });
+    connect(xdeInizioVal, &QLineEdit::editingFinished, this, [this]() { LeaveField(xdeInizioVal); });
+    connect(xdeFineVal, &QLineEdit::editingFinished, this, [this]() { LeaveField(xdeFineVal); });
+
     SetColumns({
         {QStringLiteral("IANABDGID"), QString(), -1, false, QString()},
         {QStringLiteral("IANAID"), QString(), -1, false, QString()},
@@ -71,6 +75,22 @@ void TfrZetBadge::DataChange()
     QzQueryCollection *ds = DataSet();
     SetInsertLocked(!ds || !ds->Active() || ds->RecordCount() > 0
                     || ds->Params().value(QStringLiteral("IANAID")).toInt() <= 0);
+}
+
+void TfrZetBadge::LeaveField(QzDBControl *field)
+{
+    QzQueryCollection *ds = DataSet();
+    if (m_leaving || !field || !ds || ds->state() == QzQueryCollection::dsBrowse)
+        return;
+    // the message box takes the focus away again: one check at a time
+    m_leaving = true;
+    QString msg;
+    Guarded([&]() { msg = field->Validate(); });
+    if (!msg.isEmpty()) {
+        QzMessageDlg(msg, mtError, mbOK);
+        field->Widget()->setFocus();
+    }
+    m_leaving = false;
 }
 
 QString TfrZetBadge::NormalizeBadgeCode(const QString &typed)

@@ -4,6 +4,7 @@
 
 class TQzDBDateEdit;
 class TQzDBEdit;
+class QzDBControl;
 
 // "Fino al" as "Tempo Indeterminato" when the badge has no end, centred.
 QVariant BadgeFormatter(const QString &field, const QVariant &value, int role);
@@ -29,6 +30,10 @@ public:
 protected:
     void DataChange() override;
 
+    // The check of a field the user leaves: a refusal shows its message and keeps the focus.
+    void LeaveField(QzDBControl *field);
+
 private:
     QString collision(bool atStart) const;
+    bool m_leaving = false;
 };

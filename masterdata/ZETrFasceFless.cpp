@@ -106,6 +106,14 @@ TfrZETFasceFless::TfrZETFasceFless(QWidget *parent) : TfrQzDBRWGrid(parent)
     xdeDurata->setValidator(new QIntValidator(0, 9999, xdeDurata));
     xdeDurata->setMaxLength(4);
     xdeDurata->SetDataSource(xdsMain, QStringLiteral("IFTADURATA"));
+    // typing may give 0, which the arrows never reach
+    xdeDurata->OnValidate = [](TQzDBEdit *, const QString &text) {
+        bool ok = false;
+        const int minutes = text.trimmed().toInt(&ok);
+        if (text.trimmed().isEmpty() || (ok && minutes >= 1 && minutes <= 9999))
+            return QString();
+        return QStringLiteral("La durata della fascia deve essere compresa tra 1 e 9999 minuti");
+    };
     UpDown2 = new TZetUpDown(d);
     UpDown2->setObjectName(QStringLiteral("UpDown2"));
     auto *row = new QWidget(d);
@@ -167,7 +175,7 @@ void TfrZETFasceFless::SetupBandSearch(TQzDBLookupEdit *sender, TfmQzSearch *dia
         // the order column is read for the list's order only
         dialog->SetColumnVisible(2, false);
         dialog->SetColumnSearchable(2, false);
-        dialog->grSearch->setColumnWidth(1, 300);
+        dialog->SetColumnWidth(1, 300);
         dialog->SetFormWidth(500);
     }
 }

@@ -173,6 +173,8 @@ TfrZetSett::TfrZetSett(QWidget *parent) : TfrQzOrdGrid(parent)
         {QStringLiteral("ISETOROORE"), QStringLiteral("Ore Settimanali"), -1, true, QString()},
     });
     SetFormatter(&TfrZetSett::Format);
+    // position and hours of a new week are set by the server's statement
+    SetRefreshAfterPost(true);
     updateTreeActions();
 }
 

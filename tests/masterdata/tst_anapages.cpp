@@ -135,6 +135,40 @@ private slots:
 
     // An end date is tested against every other holder of the code, an open one included; an
     // open one that starts after the end does not collide.
+    // Leaving a field runs its check at once: the code is normalised, a colliding date refused.
+    void badgeLeaveField()
+    {
+        exec("INSERT INTO TBDG_BADGE (IBDGID, SBDGCOD, LBDGENABLE) VALUES (9, '55', 1)");
+        exec("INSERT INTO TANABDG (IANABDGID, IANAID, IBDGID, DSTART, DEND) VALUES (90, 2, 9, '2025-01-01', '2025-06-30')");
+        auto fr = page<TfrZetBadge>("TfrZETBadge");
+        QVERIFY(fr);
+        fr->xacInsert->trigger();
+        fr->xdeBadge->setText("00 5 5");
+        emit fr->xdeBadge->editingFinished();
+        QCOMPARE(fr->xdeBadge->text(), QStringLiteral("55"));
+        QCOMPARE(fr->DataSet()->FieldByName("SBDGCOD").toString(), QStringLiteral("55"));
+        QVERIFY(m_prompter.prompts.isEmpty());
+        fr->xdeInizioVal->setText("01/03/2025");
+        emit fr->xdeInizioVal->editingFinished();
+        QCOMPARE(m_prompter.texts(), QStringList{collisionText});
+        QCOMPARE(m_prompter.prompts.last().type, mtError);
+        m_prompter.clear();
+        fr->xdeInizioVal->setText("01/07/2025");
+        emit fr->xdeInizioVal->editingFinished();
+        fr->xdeFineVal->setText("30/06/2025");
+        emit fr->xdeFineVal->editingFinished();
+        QCOMPARE(m_prompter.texts(),
+                 QStringList{"La data di fine validità deve essere maggiore della data di inizio validità"});
+        m_prompter.clear();
+        fr->xdeFineVal->clear();
+        fr->xacPost->trigger();
+        QVERIFY2(m_prompter.prompts.isEmpty(), qPrintable(m_prompter.texts().join('/')));
+        QCOMPARE(count("SELECT COUNT(*) FROM TANABDG WHERE IANAID = 1 AND IBDGID = 9"), 1);
+        // browsing: nothing is checked
+        emit fr->xdeInizioVal->editingFinished();
+        QVERIFY(m_prompter.prompts.isEmpty());
+    }
+
     void badgeEndAgainstOpenHolder()
     {
         exec("INSERT INTO TBDG_BADGE (IBDGID, SBDGCOD, LBDGENABLE) VALUES (9, '55', 1)");

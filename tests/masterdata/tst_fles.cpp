@@ -141,6 +141,39 @@ private slots:
         QCOMPARE(IsBandTaken(1, 11), 0);
     }
 
+    void typedWidth_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("zero") << "0" << true;
+        QTest::newRow("zero with letters") << "0abc" << true;
+        QTest::newRow("one") << "1" << false;
+        QTest::newRow("largest") << "9999" << false;
+    }
+    // A typed width stays within the arrows' 1..9999.
+    void typedWidth()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, refused);
+        flexibilities();
+        fb->xacInsert->trigger();
+        fb->xdblFles->SetKeyValue(4);
+        fb->xdliTff->SetKeyValue(3);
+        fb->xdeDurata->clear();
+        QTest::keyClicks(fb->xdeDurata, typed);
+        m_prompter.clear();
+        fb->xacPost->trigger();
+        const int stored = count("SELECT COUNT(*) FROM TFTA_FASCEFLESS WHERE ITFFID = 3");
+        if (refused) {
+            QCOMPARE(m_prompter.texts(), QStringList{"La durata della fascia deve essere compresa tra 1 e 9999 minuti"});
+            QVERIFY(bands()->state() != QzQueryCollection::dsBrowse);
+            QCOMPARE(stored, 0);
+        } else {
+            QCOMPARE(m_prompter.texts(), QStringList());
+            QCOMPARE(count("SELECT IFTADURATA FROM TFTA_FASCEFLESS WHERE ITFFID = 3"), typed.toInt());
+        }
+    }
+
     void arrows_data()
     {
         QTest::addColumn<int>("start");

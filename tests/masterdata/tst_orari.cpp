@@ -202,7 +202,8 @@ private slots:
         const int copy = dmZETOrari->xqcOrari->FieldByName("IOROID").toInt();
         QVERIFY(copy > 0 && copy != 10);
         QCOMPARE(count("SELECT COUNT(*) FROM TORO_ORARIO"), 2);
-        QCOMPARE(text(QStringLiteral("SELECT SOROCOD FROM TORO_ORARIO WHERE IOROID = %1").arg(copy)), QStringLiteral("A"));
+        // the copy takes a code no live timetable uses
+        QCOMPARE(text(QStringLiteral("SELECT SOROCOD FROM TORO_ORARIO WHERE IOROID = %1").arg(copy)), QStringLiteral("A1"));
         QCOMPARE(column(QStringLiteral("SELECT ISETOROSEQ || '/' || ISETOROORE || '/' || SSETORODESC FROM TSETORO_SETTIMORA "
                                        "WHERE IOROID = %1 ORDER BY ISETOROSEQ").arg(copy)),
                  QStringLiteral("1/540/Settimana 1,2/0/Settimana 2"));
@@ -214,12 +215,60 @@ private slots:
         // the original keeps its rows
         QCOMPARE(count("SELECT COUNT(*) FROM TTURSETGIO TS JOIN TSETGIO SG ON SG.ISETGIOID = TS.ISETGIOID "
                        "JOIN TSETORO_SETTIMORA SO ON SO.ISETOROID = SG.ISETOROID WHERE SO.IOROID = 10"), 3);
+        // both the original and the copy can be saved again unchanged
+        for (int id : {10, copy}) {
+            QVERIFY(dmZETOrari->xqcOrari->Locate("IOROID", id));
+            fo->xacEdit->trigger();
+            m_prompter.clear();
+            fo->xacPost->trigger();
+            QCOMPARE(m_prompter.texts(), QStringList());
+            QCOMPARE(dmZETOrari->xqcOrari->state(), QzQueryCollection::dsBrowse);
+        }
         // an unknown timetable copies nothing
         QzQuery q(db(), "EXECUTE PROCEDURE PZET_CLONEORARIO (:IOROID)");
         q.bind("IOROID", 999);
         q.exec();
         QVERIFY(q.next());
         QCOMPARE(q.value(0).toInt(), 0);
+    }
+
+    void cloneCode_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QStringList>("others");   // code or code:archived
+        QTest::addColumn<QString>("copy");
+        QTest::newRow("three letters") << "ALT" << QStringList{} << "AL1";
+        QTest::newRow("next number") << "ALT" << QStringList{"AL1", "al2"} << "AL3";
+        QTest::newRow("archived code is free") << "ALT" << QStringList{"AL1:archived"} << "AL1";
+        QTest::newRow("one digit used up") << "ALT"
+            << QStringList{"AL1", "AL2", "AL3", "AL4", "AL5", "AL6", "AL7", "AL8", "AL9"} << "A01";
+        QTest::newRow("short code") << " B " << QStringList{} << "B1";
+        QTest::newRow("no code") << "" << QStringList{"1"} << "2";
+    }
+    // The copy's code fits the editor's three characters and is free among live timetables.
+    void cloneCode()
+    {
+        QFETCH(QString, code);
+        QFETCH(QStringList, others);
+        QFETCH(QString, copy);
+        exec(QStringLiteral("INSERT INTO TORO_ORARIO (IOROID, SOROCOD, SORODESC, LORODISABLE) VALUES (10, '%1', 'Orario', 0)").arg(code));
+        int id = 20;
+        for (const QString &o : others) {
+            const QStringList parts = o.split(':');
+            exec(QStringLiteral("INSERT INTO TORO_ORARIO (IOROID, SOROCOD, SORODESC, LORODISABLE, DDELETE) "
+                                "VALUES (%1, '%2', 'Altro', 0, %3)")
+                     .arg(id++).arg(parts[0], parts.size() > 1 ? "CURRENT_TIMESTAMP" : "NULL"));
+        }
+        int newId = 0;
+        {
+            QzQuery q(db(), "EXECUTE PROCEDURE PZET_CLONEORARIO (:IOROID)");
+            q.bind("IOROID", 10);
+            q.exec();
+            QVERIFY(q.next());
+            newId = q.value(0).toInt();
+        }
+        QVERIFY(newId > 0);
+        QCOMPARE(text(QStringLiteral("SELECT SOROCOD FROM TORO_ORARIO WHERE IOROID = %1").arg(newId)), copy);
     }
 
     void weeklyHours_data()
@@ -278,6 +327,10 @@ private slots:
         fs->xacPost->trigger();
         QCOMPARE(column("SELECT ISETOROSEQ FROM TSETORO_SETTIMORA WHERE IOROID = 10 ORDER BY ISETOROSEQ"),
                  QStringLiteral("1,2,3"));
+        // the list shows the new week's position and hours at once
+        QCOMPARE(dmZETOrari->xqcSettimane->FieldByName("SSETORODESC").toString(), QStringLiteral("Nuova"));
+        QCOMPARE(dmZETOrari->xqcSettimane->FieldByName("ISETOROSEQ").toString(), QStringLiteral("3"));
+        QCOMPARE(dmZETOrari->xqcSettimane->FieldByName("ISETOROORE").toString(), QStringLiteral("0"));
         selectWeek(100);
         QVERIFY(fs->MoveDown());
         QCOMPARE(column("SELECT ISETOROID FROM TSETORO_SETTIMORA WHERE IOROID = 10 ORDER BY ISETOROSEQ").left(7),

@@ -203,6 +203,13 @@ private slots:
         QCOMPARE(cell(QStringLiteral("Ignora profilo quadratura")), QStringLiteral("Si"));
         QCOMPARE(cell(QStringLiteral("Fittizia")), QStringLiteral("No"));
         QCOMPARE(cell(QStringLiteral("Modalita' gestione")), QStringLiteral("Ore e minuti"));
+        // keys and validity stamps stay out of sight
+        QStringList shown;
+        for (int c = 0; c < model->columnCount(); ++c)
+            if (!fr->grFrame->isColumnHidden(c))
+                shown << model->headerData(c, Qt::Horizontal).toString();
+        QCOMPARE(shown, (QStringList{"Cod", "Descrizione", "Modalita' gestione", "Tipo", "Fittizia",
+                                     "Ignora profilo quadratura", "Ferie"}));
 
         // flags come back into the detail form
         QVERIFY(ds->Locate(QStringLiteral("ITSAID"), 1));

@@ -211,6 +211,20 @@ private slots:
         QCOMPARE(dlg.RowCount(), 0);
     }
 
+    // The first rows read size the columns that have no width of their own.
+    void searchDialogFitsItsTexts()
+    {
+        QzExecSql(db(), QStringLiteral("UPDATE TSED_SEDI SET SSEDDESC = 'Sede staccata di via Garibaldi numero 12' WHERE ISEDID = 2"));
+        TfmQzSearch dlg(nullptr, db());
+        dlg.SetKeyField(QStringLiteral("ISEDID"));
+        dlg.SetSql(QStringLiteral("SELECT ISEDID, SSEDDESC FROM TSED_SEDI WHERE ##WHERE## ##ORDERBY##"));
+        dlg.SetColumnWidth(0, 40);
+        dlg.Search();
+        const int needed = dlg.grSearch->fontMetrics().horizontalAdvance(QStringLiteral("Sede staccata di via Garibaldi numero 12"));
+        QVERIFY(dlg.grSearch->columnWidth(1) >= needed);
+        QCOMPARE(dlg.grSearch->columnWidth(0), 40);
+    }
+
     void openShowsTheNewRowsOnce()
     {
         // Each reload of a lookup reads the database: an open refreshes a frame, its detail
