@@ -40,6 +40,13 @@ QSqlDatabase mainDb() { return dmZETConn ? dmZETConn->xqoMain() : qqoQzGlobConn(
 bool isPv(const QString &k) { return k == QLatin1String("pv"); }
 bool isArgo(const QString &k) { return k == QLatin1String("argo"); }
 
+QString sourceName(const QString &k)
+{
+    if (isPv(k))
+        return QStringLiteral("del Personale");
+    return isArgo(k) ? QStringLiteral("di Argo") : QStringLiteral("di SISSI");
+}
+
 const char *kDeleteYes = "Cancellazione mappatura precedente: Si";
 const char *kDeleteNo = "Cancellazione mappatura precedente: No";
 
@@ -272,6 +279,7 @@ bool TfmZetMapping::ExportTagList()
     QzPaths::EnsureDir(folder);
     const QString file = folder + TypeListName(k);
     bool ok = false;
+    m_typeCount = -1;
     if (isPv(k))
         ok = exportPersonnelTypes(file);
     else
@@ -305,6 +313,7 @@ bool TfmZetMapping::exportPersonnelTypes(const QString &fileName)
         QzMessageDlg(QStringLiteral("Impossibile scrivere il file %1").arg(fileName), mtError, mbOK);
         return false;
     }
+    m_typeCount = int(lines.size());
     return true;
 }
 
@@ -333,9 +342,10 @@ bool TfmZetMapping::exportSourceTypes(const QString &fileName, bool argo)
                 lines << TypeListLine(values);
             }
             q->Close();
-            if (WriteTypeList(fileName, lines))
+            if (WriteTypeList(fileName, lines)) {
                 ok = true;
-            else
+                m_typeCount = int(lines.size());
+            } else
                 failure = QStringLiteral("Impossibile scrivere il file %1").arg(fileName);
         } catch (const QzError &e) {
             q->Close();
@@ -379,8 +389,10 @@ void TfmZetMapping::CheckButtons()
     if (m_running || m_mapped) {
         for (QPushButton *b : {buPrior, buNext, buCancel})
             b->setEnabled(false);
-        acMapping->setEnabled(false);
     }
+    // a run that did not get to the end can be started again
+    if (acMapping)
+        acMapping->setEnabled(!m_running && !m_mapped);
     // a "Conferma" that stored nothing leaves the way out open
     if (m_confirmFailed && !m_running)
         buCancel->setEnabled(true);
@@ -414,6 +426,13 @@ void TfmZetMapping::acMappingExecute()
     if (m_running || m_mapped || !m_ctl)
         return;
     const QString k = kind();
+    // without a single type the framework would only fail on the list's missing columns
+    if (m_typeCount == 0) {
+        QzMessageDlg(QStringLiteral("Non ci sono tipologie di assenza da mappare: l'elenco delle tipologie di assenza %1 "
+                                    "è vuoto.").arg(sourceName(k)),
+                     mtWarning, mbOK);
+        return;
+    }
     QString text;
     try {
         text = LoadXmlTextFromArchive(ArchiveCode(k), ZetXmlListCode());
@@ -462,13 +481,21 @@ void TfmZetMapping::acMappingExecute()
         return;
     }
     m_running = false;
-    if (!ran) {
+    // a phase that stopped or failed has told why: there is nothing to confirm, and the
+    // wizard can be left or the mapping started again
+    if (!ran || !PhaseCompleted()) {
         CheckButtons();
         return;
     }
     m_mapped = true;
     CheckButtons();
     QzMessageDlg(QStringLiteral("Premere Conferma per salvare i dati mappati e uscire"), mtInformation, mbOK);
+}
+
+bool TfmZetMapping::PhaseCompleted() const
+{
+    return m_ctl && m_ctl->IniFile()
+           && m_ctl->IniFile()->ReadInteger(QStringLiteral("General"), QStringLiteral("Task"), -1) >= 40;
 }
 
 void TfmZetMapping::acRestartExecute()
@@ -497,8 +524,7 @@ bool TfmZetMapping::buOkClick()
     const QString k = kind();
     const QString local = LocalMappingFile(k);
     // a run stopped before its mapping dialogs ended leaves the stored mapping as it was
-    if (!m_ctl || !m_ctl->IniFile()
-        || m_ctl->IniFile()->ReadInteger(QStringLiteral("General"), QStringLiteral("Task"), -1) < 40) {
+    if (!PhaseCompleted()) {
         QzMessageDlg(QStringLiteral("Il mapping non è stato completato: il mapping memorizzato resta invariato."), mtError,
                      mbOK);
         return false;

@@ -54,6 +54,8 @@ public:
     bool ExportTagList();
     // Whether the last mapping run reached the end of phase 1.
     bool MappingDone() const { return m_mapped; }
+    // Whether the checkpoint says every task of phase 1 was completed.
+    bool PhaseCompleted() const;
 
     // Files of a kind ("pv", "argo", anything else SISSI), as the absence import finds them too.
     static QString MappingFolder(const QString &kind);
@@ -90,6 +92,7 @@ private:
     bool m_running = false;
     bool m_mapped = false;
     bool m_noSource = false;
+    int m_typeCount = -1;   // types in the list written at opening; -1 when none was written
     bool m_confirmFailed = false;
     bool m_closed = false;
 };

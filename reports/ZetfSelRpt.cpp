@@ -348,6 +348,9 @@ TfmZetRSelDateBetween::TfmZetRSelDateBetween(QWidget *parent) : TfmzetSel(parent
     setWindowTitle(QStringLiteral("Seleziona"));
     rxdInizio = dateEdit(this, "rxdInizio");
     rxdFine = dateEdit(this, "rxdFine");
+    // the refusal of a wrong date names which of the two it is
+    rxdInizio->SetCaption(QStringLiteral("Data iniziale"));
+    rxdFine->SetCaption(QStringLiteral("Data finale"));
     rgTmb = clockInKinds(this);
     PeriodArea()->addWidget(label(QStringLiteral("da"), rxdInizio, this), 0, 0);
     PeriodArea()->addWidget(rxdInizio, 0, 1);
@@ -442,6 +445,8 @@ TfmZetSelAnaTsa::TfmZetSelAnaTsa(QWidget *parent) : TfmQzMultiSelect(parent)
     auto *grid = new QGridLayout;
     edFrom = dateEdit(this, "edFrom");
     edTo = dateEdit(this, "edTo");
+    edFrom->SetCaption(QStringLiteral("Data iniziale"));
+    edTo->SetCaption(QStringLiteral("Data finale"));
     cbTsa = dropDownList(this, "cbTsa");
     cbTsa->setMinimumContentsLength(36);
     auto *dates = new QHBoxLayout;

@@ -6,7 +6,7 @@
 #include "suite/QzSearchForm.h"
 #include "suite/QzSql.h"
 #include <QAbstractButton>
-#include <QDoubleValidator>
+#include <QRegularExpressionValidator>
 #include <QFormLayout>
 #include <QLabel>
 #include <QHBoxLayout>
@@ -127,6 +127,14 @@ QList<QzDBControl *> QzDBControls(QWidget *root)
 
 // ---- TQzDBEdit ----------------------------------------------------------------------------
 
+QString QzDecimalText(double v)
+{
+    QLocale it(QLocale::Italian, QLocale::Italy);
+    // "1.234" would read as a thousand to an Italian and as one to anybody else
+    it.setNumberOptions(QLocale::OmitGroupSeparator);
+    return it.toString(v, 'g', 15);
+}
+
 TQzDBEdit::TQzDBEdit(QWidget *parent) : QLineEdit(parent)
 {
     setEnabled(false);
@@ -142,10 +150,8 @@ void TQzDBEdit::SetKind(Kind k)
     if (k == ekInteger) {
         setValidator(new QIntValidator(this));
     } else if (k == ekFloat) {
-        // no exponent: a letter is never part of a number here
-        auto *v = new QDoubleValidator(this);
-        v->setNotation(QDoubleValidator::StandardNotation);
-        setValidator(v);
+        // digits with a comma or a point before the decimals: no letters, no thousands separators
+        setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?[0-9]*([.,][0-9]*)?")), this));
     } else {
         setValidator(nullptr);
     }
@@ -161,10 +167,10 @@ QVariant TQzDBEdit::TextValue() const
         return ok ? QVariant(v) : QVariant(QMetaType(QMetaType::Int));
     }
     case ekFloat: {
-        const double v = QLocale().toDouble(t, &ok);
-        if (ok) return v;
-        const double w = t.toDouble(&ok);
-        return ok ? QVariant(w) : QVariant(QMetaType(QMetaType::Double));
+        QString c = t;
+        c.replace(QLatin1Char(','), QLatin1Char('.'));
+        const double v = c.toDouble(&ok);
+        return ok ? QVariant(v) : QVariant(QMetaType(QMetaType::Double));
     }
     case ekText:
     default:
@@ -177,7 +183,7 @@ void TQzDBEdit::LoadFromField()
     const QVariant v = FieldValue();
     QString t;
     if (!v.isNull())
-        t = m_kind == ekFloat ? QLocale().toString(v.toDouble()) : v.toString();
+        t = m_kind == ekFloat ? QzDecimalText(v.toDouble()) : v.toString();
     if (t == text())
         return;
     m_loading = true;

@@ -68,7 +68,12 @@ private:
     bool m_reloadedByFrame = false;
 };
 
-// Validating edit bound to a field: text, integer or decimal.
+// A decimal number as the program shows it: Italian decimal comma, no thousands separator,
+// up to 15 significant digits ("1234,5").
+QString QzDecimalText(double v);
+
+// Validating edit bound to a field: text, integer or decimal (shown as QzDecimalText; typed
+// with a comma or a point before the decimals).
 class TQzDBEdit : public QLineEdit, public QzDBControl
 {
     Q_OBJECT

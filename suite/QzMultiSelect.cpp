@@ -1,7 +1,9 @@
 #include "suite/QzMultiSelect.h"
 #include "suite/QzClassRegistry.h"
+#include "suite/QzDBDateEdit.h"
 #include "suite/QzError.h"
 #include "suite/QzItemModel.h"
+#include "suite/QzMessageDlg.h"
 #include "suite/QzQueryCollection.h"
 #include "suite/QzReportExpr.h"
 #include <QDialogButtonBox>
@@ -103,6 +105,9 @@ TfmQzMultiSelect::TfmQzMultiSelect(QWidget *parent) : QDialog(parent)
     buCancel->setObjectName(QStringLiteral("buCancel"));
     lay->addWidget(box);
     connect(buOk, &QPushButton::clicked, this, [this]() {
+        // a typed text that is no date would reach the report as no date at all
+        if (!CheckDates())
+            return;
         ModalResult = QDialog::Accepted;
         try {
             buOkClick();
@@ -230,6 +235,23 @@ bool TfmQzMultiSelect::SelectRow(int datasetRow, bool add)
         return false;
     const auto flags = (add ? QItemSelectionModel::Select : QItemSelectionModel::ClearAndSelect) | QItemSelectionModel::Rows;
     grFrame->selectionModel()->select(i, flags);
+    return true;
+}
+
+bool TfmQzMultiSelect::CheckDates()
+{
+    const auto edits = findChildren<TQzDBDateEdit *>();
+    for (TQzDBDateEdit *ed : edits) {
+        if (!ed->isVisibleTo(this))
+            continue;
+        const QString failure = ed->Validate();
+        if (failure.isEmpty())
+            continue;
+        QzMessageDlg(failure, mtWarning, mbOK);
+        ed->setFocus();
+        ed->selectAll();
+        return false;
+    }
     return true;
 }
 

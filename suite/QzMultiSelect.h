@@ -73,6 +73,8 @@ protected:
     // Where the members put their filter and period controls, above the list.
     QVBoxLayout *TopArea() const { return m_top; }
     void showEvent(QShowEvent *e) override;
+    // Every date edit shown holds a date or nothing; the first that does not is reported.
+    bool CheckDates();
 
 private:
     void rebuildModel();

@@ -9,7 +9,6 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLocale>
 #include <QTabBar>
 #include <QTabWidget>
 
@@ -140,7 +139,7 @@ TfrZETFerie::TfrZETFerie(QWidget *parent) : TfrQzDBRWGrid(parent)
 
 QString TfrZETFerie::DaysText(double days)
 {
-    return QLocale(QLocale::Italian, QLocale::Italy).toString(days, 'g', 15);
+    return QzDecimalText(days);
 }
 
 void TfrZETFerie::OpenFerie(int ianaid, int iansid)

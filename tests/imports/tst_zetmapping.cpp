@@ -354,18 +354,59 @@ private slots:
         auto w = mapping("argo");
         m_prompter.answer(mrYes);   // confirm the interruption
         runMapping(*w, 0);
-        QVERIFY(w->buOk->isEnabled());
+        QVERIFY(w->meLog->toPlainText().contains(QStringLiteral("OPERAZIONE INTERROTTA")));
+        // no invitation to confirm after the stop: the wizard can be left, or the mapping run again
+        QVERIFY2(!m_prompter.texts().contains(QStringLiteral("Premere Conferma per salvare i dati mappati e uscire")),
+                 qPrintable(m_prompter.texts().join('\n')));
+        QVERIFY(!w->buOk->isEnabled());
+        QVERIFY(w->buCancel->isEnabled() && w->buMapping->isEnabled());
         m_prompter.clear();
         QVERIFY(!w->buOkClick());
         QCOMPARE(m_prompter.texts().value(0),
                  QStringLiteral("Il mapping non è stato completato: il mapping memorizzato resta invariato."));
         QVERIFY(stored("argo").isEmpty());
-        // the same through the button: the wizard stays open and can now be cancelled
-        QVERIFY(!w->buCancel->isEnabled());
+
+        // started again and taken to the end, it is confirmed like any other
+        m_break = false;
+        m_prompter.clear();
+        w->buMapping->click();
+        QCOMPARE(m_prompter.texts(), QStringList{QStringLiteral("Premere Conferma per salvare i dati mappati e uscire")});
+        QVERIFY(w->buOk->isEnabled() && !w->buCancel->isEnabled());
         w->buOk->click();
-        QVERIFY(stored("argo").isEmpty());
-        QCOMPARE(w->result(), 0);
+        QCOMPARE(w->result(), int(QDialog::Accepted));
+        QVERIFY(storedRows("argo").contains(QStringLiteral("3=20")));
+    }
+
+    void noTypesToMap_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("pv") << "pv"
+                            << "Non ci sono tipologie di assenza da mappare: l'elenco delle tipologie di assenza del Personale è vuoto.";
+        QTest::newRow("argo") << "argo"
+                              << "Non ci sono tipologie di assenza da mappare: l'elenco delle tipologie di assenza di Argo è vuoto.";
+    }
+
+    // A source without absence types: the wizard says so in one message, runs nothing and can
+    // be left; the stored mapping stays as it was.
+    void noTypesToMap()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, message);
+        if (kind == QLatin1String("argo"))
+            writeUdl(prtDir() + QStringLiteral("ArgoConn.udl"), sqliteInit(makeSqlite(QStringLiteral("argo-empty.db"), argoSchema())));
+        auto w = mapping(kind);
+        QVERIFY2(m_prompter.texts().isEmpty(), qPrintable(m_prompter.texts().join('\n')));
+        runMapping(*w, 0);
+        QCOMPARE(m_prompter.texts(), QStringList{message});
+        QCOMPARE(m_dialogs, 0);
+        QVERIFY(!w->meLog->toPlainText().contains(QStringLiteral("START FASE 1")));
+        QVERIFY(!w->buOk->isEnabled());
         QVERIFY(w->buCancel->isEnabled());
+        w->buCancel->click();
+        QCOMPARE(w->result(), int(QDialog::Rejected));
+        QVERIFY(m_dm->SourceKind.isEmpty());
+        QVERIFY(stored(kind).isEmpty());
     }
 
     void sourceUnreachable_data()

@@ -245,6 +245,48 @@ private slots:
         QCOMPARE(f->FilterText(), QStringLiteral(" IQUAPUSERCODE=6"));
     }
 
+    // A typed text that is no date is refused on OK in every dialog with dates, which stays
+    // open; the same dialog with a real date goes through.
+    void impossibleDateRefused_data()
+    {
+        QTest::addColumn<QString>("dialog");
+        QTest::addColumn<QString>("edit");
+        QTest::addColumn<QString>("message");
+        const QString day = QStringLiteral("Data non valida: usare gg/mm/aaaa");
+        QTest::newRow("day") << "TfmZetRSelDate" << "rxdFine" << day;
+        QTest::newRow("day and site") << "TfmZetSelDateSedeDesc" << "rxdFine" << day;
+        QTest::newRow("day to reconcile") << "TfmZetRptAnaFiltroDate" << "rxdFine" << day;
+        QTest::newRow("range start") << "TfmZetRSelDateBetween" << "rxdInizio"
+                                     << "Data iniziale non valida: usare gg/mm/aaaa";
+        QTest::newRow("range end") << "TfmZetRSelDateBetween" << "rxdFine" << "Data finale non valida: usare gg/mm/aaaa";
+        QTest::newRow("type range end") << "TfmZetSelAnaTsa" << "edTo" << "Data finale non valida: usare gg/mm/aaaa";
+    }
+
+    void impossibleDateRefused()
+    {
+        QFETCH(QString, dialog);
+        QFETCH(QString, edit);
+        QFETCH(QString, message);
+        auto f = create<TfmQzMultiSelect>(qPrintable(dialog));
+        QVERIFY(f);
+        f->show();
+        auto *ed = f->findChild<TQzDBDateEdit *>(edit);
+        QVERIFY(ed);
+        for (const char *wrong : {"32/13/2025", "31/02/2026", "12/2025"}) {
+            m_prompter.clear();
+            typeDate(ed, QString::fromLatin1(wrong));
+            f->buOk->click();
+            QCOMPARE(m_prompter.texts(), QStringList{message});
+            QVERIFY(f->isVisible());
+            QCOMPARE(f->result(), 0);
+        }
+        m_prompter.clear();
+        typeDate(ed, QStringLiteral("15/09/2025"));
+        f->buOk->click();
+        QVERIFY2(m_prompter.texts().isEmpty(), qPrintable(m_prompter.texts().join('\n')));
+        QCOMPARE(f->result(), int(QDialog::Accepted));
+    }
+
     // For a one-day report the list follows the day; for any other report it stays.
     void listOfTheDay()
     {

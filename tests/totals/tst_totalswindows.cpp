@@ -10,6 +10,7 @@
 #include <QTreeWidget>
 #include "reconciliation/ZetfNewValue.h"
 #include "reconciliation/ZetmQuadra.h"
+#include "suite/QzDBEdits.h"
 #include "suite/QzClassRegistry.h"
 #include "suite/QzGlobalValues.h"
 #include "tests/support/TestDb.h"
@@ -228,6 +229,41 @@ private slots:
         QCOMPARE(TestDb::rows(db(), QStringLiteral("SELECT IFEZUSE, FFEZGODUTE, FFEZFBGODUTE FROM TFEZ_FERIETALMERO")),
                  QStringList{QStringLiteral("0|0|2")});
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM TFEZ_FERIETALMERO")), 1);
+    }
+
+    // Days are shown one way in the edits and in the totals, the Italian way without thousands
+    // separators, whatever the machine's language; a comma or a point both mark the decimals.
+    void holidayNumbers()
+    {
+        struct RestoreLocale
+        {
+            QLocale machine;
+            ~RestoreLocale() { QLocale::setDefault(machine); }
+        } restore;
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        exec(QStringLiteral("INSERT INTO TFEZ_FERIETALMERO (IFEZID, IANAID, IANSID, IFEZUSE, IFEZAGGPER, FFEZVAL, FFEZGODUTE, "
+                            "FFEZRES, IFEZATAFIVEDAY, FFEZFBVAL, FFEZFBGODUTE) VALUES (1, 1, 23, 1, 0, 999999, 0, 5.5, 0, 0, 0)"));
+        auto *w = qobject_cast<TfmZetFerie *>(openWindow(QStringLiteral("TfmZetFerie")));
+        QVERIFY(w);
+        TfrZETFerie *f = w->frZETFerie1;
+        f->OpenFerie(1, 23);
+        QCOMPARE(f->xdbeOreDisp->text(), QStringLiteral("999999"));
+        QCOMPARE(f->xdbeOreRes->text(), QStringLiteral("5,5"));
+        QCOMPARE(f->lbTotValue->text(), QStringLiteral("1000004,5"));
+
+        f->xacEdit->trigger();
+        f->xdbeOreDisp->selectAll();
+        QTest::keyClicks(f->xdbeOreDisp, QStringLiteral("7,5"));
+        f->xdbeOreRes->selectAll();
+        QTest::keyClicks(f->xdbeOreRes, QStringLiteral("2.25"));
+        QCOMPARE(f->xdbeOreDisp->text(), QStringLiteral("7,5"));
+        QCOMPARE(f->xdbeOreRes->text(), QStringLiteral("2.25"));
+        f->xacPost->trigger();
+        QCOMPARE(TestDb::rows(db(), QStringLiteral("SELECT FFEZVAL, FFEZRES FROM TFEZ_FERIETALMERO")),
+                 QStringList{QStringLiteral("7.5|2.25")});
+        f->xacRefresh->trigger();
+        QCOMPARE(f->xdbeOreRes->text(), QStringLiteral("2,25"));
+        QCOMPARE(f->lbTotValue->text(), QStringLiteral("9,75"));
     }
 
     void carryDialogs()
