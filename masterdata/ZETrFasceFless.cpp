@@ -167,7 +167,7 @@ void TfrZETFasceFless::SetupBandSearch(TQzDBLookupEdit *sender, TfmQzSearch *dia
         // the order column is read for the list's order only
         dialog->SetColumnVisible(2, false);
         dialog->SetColumnSearchable(2, false);
-        dialog->grSearch->setColumnWidth(1, 300);
+        dialog->SetColumnWidth(1, 300);
         dialog->SetFormWidth(500);
     }
 }
