@@ -161,19 +161,8 @@ void TfmQzSearch::applyColumns()
     }
 }
 
-void TfmQzSearch::sizeColumns()
-{
-    for (int i = 0; i < m_columns.size(); ++i) {
-        if (!m_columns.at(i).visible || m_columns.at(i).width > 0)
-            continue;
-        grSearch->resizeColumnToContents(i);
-        grSearch->setColumnWidth(i, qMin(grSearch->columnWidth(i), 500));
-    }
-}
-
 void TfmQzSearch::FitToColumns()
 {
-    sizeColumns();
     int needed = 0;
     for (int i = 0; i < m_columns.size(); ++i)
         if (m_columns.at(i).visible)
@@ -240,7 +229,13 @@ void TfmQzSearch::Search()
         m_model->appendRow(items);
     }
     applyColumns();
-    sizeColumns();
+    // the first rows read give the columns without a width of their own their size
+    if (!m_searched)
+        for (int i = 0; i < m_columns.size(); ++i)
+            if (m_columns.at(i).visible && m_columns.at(i).width <= 0) {
+                grSearch->resizeColumnToContents(i);
+                grSearch->setColumnWidth(i, qMin(grSearch->columnWidth(i), 500));
+            }
     m_searched = true;
     if (!m_rows.isEmpty())
         SelectRow(0);

@@ -43,8 +43,8 @@ public:
     void SetColumnSearchName(int i, const QString &expr);
     void SetColumnWidth(int i, int width);
     void SetFormWidth(int width);
-    // Columns without a width of their own take the width of their caption and texts; the
-    // dialog grows to its visible columns and to a usable search box (never shrinks).
+    // The dialog grows to its visible columns and to a usable search box (never shrinks);
+    // the first rows read size the columns without a width of their own.
     void FitToColumns();
     // The column searched first (by field name).
     void SetSearchField(const QString &field);
@@ -69,7 +69,6 @@ protected:
 
 private:
     void applyColumns();
-    void sizeColumns();
     void fillFieldCombo();
     void searchSafely();
 
