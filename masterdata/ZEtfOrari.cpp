@@ -9,7 +9,12 @@
 #include <QHBoxLayout>
 #include <QShowEvent>
 #include <QSplitter>
+#include <QScrollBar>
+#include <QStyle>
 #include <QTableView>
+#include <QToolBar>
+#include <QTimer>
+#include <algorithm>
 
 static QzRegisterClass regOrari(QStringLiteral("TfmZetOrari"),
                                 [](QWidget *p) -> QWidget * { return new TfmZetOrari(p); });
@@ -68,11 +73,47 @@ void TfmZetOrari::frOrari1grFrameCellClick(const QModelIndex &index)
         frOrari1->ToggleOroDisable();
 }
 
+// The width a list frame needs to show every visible column of its grid side by side.
+static int ZetListFrameWidth(TfrQzDBROGrid *frame)
+{
+    QTableView *grid = frame->grFrame;
+    int columns = 0;
+    for (int c = 0; grid->model() && c < grid->model()->columnCount(); ++c)
+        if (!grid->isColumnHidden(c))
+            columns += grid->columnWidth(c);
+    return frame->width() - grid->viewport()->width() + columns
+           + (grid->verticalScrollBar()->isVisible() ? 0 : grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
+}
+
+void TfmZetOrari::FitSplitter()
+{
+    // the timetables take what their columns need, the weeks keep what theirs need
+    const int total = Splitter1->width() - Splitter1->handleWidth();
+    const int right = std::max({400, ZetListFrameWidth(frZetSett1), frZetSett1->tbMain->sizeHint().width()});
+    // short of room, the widest column (the description) gives way first
+    QTableView *grid = frOrari1->grFrame;
+    const int shortfall = ZetListFrameWidth(frOrari1) - (total - right);
+    int widest = -1;
+    for (int c = 0; shortfall > 0 && grid->model() && c < grid->model()->columnCount(); ++c)
+        if (!grid->isColumnHidden(c) && (widest < 0 || grid->columnWidth(c) > grid->columnWidth(widest)))
+            widest = c;
+    if (widest >= 0)
+        grid->setColumnWidth(widest, qMax(150, grid->columnWidth(widest) - shortfall));
+    const int left = qMax(460, qMin(ZetListFrameWidth(frOrari1), total - right));
+    Splitter1->setSizes({left, qMax(0, total - left)});
+}
+
 void TfmZetOrari::showEvent(QShowEvent *e)
 {
     TfmQzChildDB::showEvent(e);
-    if (!e->spontaneous())
+    if (!e->spontaneous()) {
         FormShow();
+        if (!m_splitterFitted) {
+            m_splitterFitted = true;
+            // once the window has its final size and the lists their rows
+            QTimer::singleShot(0, this, &TfmZetOrari::FitSplitter);
+        }
+    }
 }
 
 void TfmZetOrari::closeEvent(QCloseEvent *e)

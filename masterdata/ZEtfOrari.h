@@ -26,4 +26,8 @@ protected:
     void FormCreate();
     void FormShow();
     void FormClose();
+
+private:
+    void FitSplitter();
+    bool m_splitterFitted = false;
 };

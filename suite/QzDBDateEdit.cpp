@@ -31,13 +31,27 @@ TQzDBDateEdit::TQzDBDateEdit(QWidget *parent) : QLineEdit(parent)
         else if (d.isValid())
             WriteField(d);
     });
+    // "31082025" is shown as the office writes it once the user leaves the field
+    connect(this, &QLineEdit::editingFinished, this, [this]() {
+        const QDate d = Date();
+        if (d.isValid() && text().trimmed() != d.toString(Format())) {
+            m_loading = true;
+            setText(d.toString(Format()));
+            m_loading = false;
+        }
+    });
 }
 
 QDate TQzDBDateEdit::Date() const
 {
     const QString t = text().trimmed();
-    const QDate d = QDate::fromString(t, Format());
-    return d.isValid() ? d : QDate::fromString(t, QStringLiteral("d/M/yyyy"));
+    QDate d = QDate::fromString(t, Format());
+    if (!d.isValid())
+        d = QDate::fromString(t, QStringLiteral("d/M/yyyy"));
+    // eight digits without separators: ddmmyyyy
+    if (!d.isValid() && t.size() == 8 && !t.contains(QLatin1Char('/')))
+        d = QDate::fromString(t, QStringLiteral("ddMMyyyy"));
+    return d;
 }
 
 void TQzDBDateEdit::ShowCalendar()

@@ -4,8 +4,8 @@
 #include <functional>
 #include "suite/QzDBEdits.h"
 
-// Date edit bound to a date field, typed as "gg/mm/aaaa" (four-digit years; "1/9/2024" is
-// taken too) or picked from the calendar of its button; an empty text is an empty date.
+// Date edit bound to a date field, typed as "gg/mm/aaaa" (four-digit years; "1/9/2024" and
+// "01092024" are taken too) or picked from the calendar of its button; an empty text is an empty date.
 // A text that is no date fails the validation with the field's name and the format.
 class TQzDBDateEdit : public QLineEdit, public QzDBControl
 {

@@ -349,23 +349,8 @@ bool TQzDBLookupEdit::OpenSearch(const QString &typed)
 
 void TQzDBLookupEdit::FitSearchWidth(TfmQzSearch *dialog)
 {
-    // the dialog is at least as wide as its visible columns' captions and texts
-    QTableView *grid = dialog ? dialog->grSearch : nullptr;
-    if (!grid || !grid->model())
-        return;
-    int needed = grid->verticalHeader()->isVisible() ? grid->verticalHeader()->width() : 0;
-    for (int c = 0; c < grid->model()->columnCount(); ++c) {
-        if (grid->isColumnHidden(c))
-            continue;
-        grid->resizeColumnToContents(c);
-        grid->setColumnWidth(c, qMin(grid->columnWidth(c), 500));
-        needed += grid->columnWidth(c);
-    }
-    needed += grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 2 * grid->frameWidth() + 40;
-    if (QScreen *screen = dialog->screen())
-        needed = qMin(needed, screen->availableGeometry().width() - 40);
-    if (dialog->width() < needed)
-        dialog->resize(needed, dialog->height());
+    if (dialog)
+        dialog->FitToColumns();
 }
 
 bool TQzDBLookupEdit::eventFilter(QObject *o, QEvent *e)

@@ -11,7 +11,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QShowEvent>
+#include <QStyle>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -26,6 +28,8 @@ TfmQzSearch::TfmQzSearch(QWidget *parent, const QSqlDatabase &db)
     auto *row = new QHBoxLayout;
     edSearch = new QLineEdit(Body());
     edSearch->setObjectName(QStringLiteral("edSearch"));
+    // room for a time, a code or the start of a surname
+    edSearch->setMinimumWidth(edSearch->fontMetrics().horizontalAdvance(QLatin1Char('0')) * 12);
     cbField = new QComboBox(Body());
     cbField->setObjectName(QStringLiteral("cbField"));
     auto *buSearch = new QPushButton(QStringLiteral("Cerca"), Body());
@@ -42,6 +46,7 @@ TfmQzSearch::TfmQzSearch(QWidget *parent, const QSqlDatabase &db)
     grSearch->setSelectionMode(QAbstractItemView::SingleSelection);
     grSearch->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grSearch->verticalHeader()->hide();
+    grSearch->setWordWrap(false);   // one line per row: a narrow column elides, never folds
     m_model = new QStandardItemModel(this);
     grSearch->setModel(m_model);
     layout->addWidget(grSearch, 1);
@@ -156,6 +161,21 @@ void TfmQzSearch::applyColumns()
     }
 }
 
+void TfmQzSearch::FitToColumns()
+{
+    int needed = 0;
+    for (int i = 0; i < m_columns.size(); ++i)
+        if (m_columns.at(i).visible)
+            needed += grSearch->columnWidth(i);
+    needed += grSearch->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 2 * grSearch->frameWidth() + 40;
+    if (layout())
+        needed = qMax(needed, layout()->minimumSize().width());
+    if (QScreen *s = screen())
+        needed = qMin(needed, s->availableGeometry().width() - 40);
+    if (width() < needed)
+        resize(needed, height());
+}
+
 void TfmQzSearch::fillFieldCombo()
 {
     const QString current = cbField->currentData().toString();
@@ -267,7 +287,13 @@ bool TfmQzSearch::CanClose()
 void TfmQzSearch::showEvent(QShowEvent *e)
 {
     TfmQzOkCancDlg::showEvent(e);
-    if (!m_searched && !e->spontaneous())
+    if (!m_searched && !e->spontaneous()) {
         searchSafely();
+        // sized to the rows read; grown around the centre it was placed on
+        const int before = width();
+        FitToColumns();
+        if (width() > before)
+            move(x() - (width() - before) / 2, y());
+    }
     edSearch->setFocus();
 }

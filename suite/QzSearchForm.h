@@ -43,6 +43,9 @@ public:
     void SetColumnSearchName(int i, const QString &expr);
     void SetColumnWidth(int i, int width);
     void SetFormWidth(int width);
+    // The dialog grows to its visible columns and to a usable search box (never shrinks);
+    // the first rows read size the columns without a width of their own.
+    void FitToColumns();
     // The column searched first (by field name).
     void SetSearchField(const QString &field);
 

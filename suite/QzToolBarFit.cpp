@@ -40,8 +40,10 @@ private:
         if (!m_bar)
             return;
         m_busy = true;
-        // measured with captions; the narrow form only when they do not fit
+        // captions beside the icons, else under them, else only the icons
         m_bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        if (needed() > m_bar->width())
+            m_bar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         if (needed() > m_bar->width())
             m_bar->setToolButtonStyle(Qt::ToolButtonIconOnly);
         m_busy = false;

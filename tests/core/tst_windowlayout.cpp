@@ -10,6 +10,11 @@
 #include <QTableView>
 #include <QToolBar>
 #include "core/ZETfMain.h"
+#include "masterdata/ZEtfOrari.h"
+#include "masterdata/ZETrOrari.h"
+#include "masterdata/ZetRSettO.h"
+#include "suite/QzConnection.h"
+#include "suite/QzSql.h"
 #include "core/ZETmAtt.h"
 #include "core/ZETmConn.h"
 #include "app/ZetProgram.h"
@@ -128,6 +133,36 @@ private slots:
         for (QAction *a : bar->actions())
             if (a->isVisible())
                 QVERIFY2(bar->rect().contains(bar->actionGeometry(a)), qPrintable(a->text()));
+        sub->close();
+    }
+
+    // Side by side, the timetables show every column of a long-described timetable and both
+    // tool bars keep their commands in sight, the left one with its captions.
+    void timetablesShowTheirColumns()
+    {
+        start();
+        fmZetMain->FormActivate();
+        QzExecSql(qqoQzGlobConn(), QStringLiteral("INSERT INTO TORO_ORARIO (IOROID, SOROCOD, SORODESC, DSTART, LORODISABLE) "
+                                                  "VALUES (900, 'ALT', 'Mattina e pomeriggio a settimane alterne', "
+                                                  "'2025-09-01', 0)"));
+        fmZetMain->show();
+        fmZetMain->setWindowState(Qt::WindowNoState);
+        fmZetMain->setGeometry(0, 0, 1280, 800);
+        auto *form = qobject_cast<TfmZetOrari *>(QzClassRegistry::instance().Create(QStringLiteral("TfmZetOrari"), nullptr));
+        QVERIFY(form);
+        QMdiSubWindow *sub = fmZetMain->mdiArea->addSubWindow(form);
+        sub->showMaximized();
+        QTest::qWait(50);
+        QCoreApplication::processEvents();
+        QTableView *grid = form->frOrari1->grFrame;
+        QVERIFY(grid->model()->rowCount() > 0);
+        int columns = 0;
+        for (int c = 0; c < grid->model()->columnCount(); ++c)
+            if (!grid->isColumnHidden(c))
+                columns += grid->columnWidth(c);
+        QVERIFY2(columns <= grid->viewport()->width(), qPrintable(QStringLiteral("%1 > %2").arg(columns).arg(grid->viewport()->width())));
+        QCOMPARE(hiddenCommands(fmZetMain), QStringList());
+        QVERIFY(form->frOrari1->tbMain->toolButtonStyle() != Qt::ToolButtonIconOnly);
         sub->close();
     }
 

@@ -8,6 +8,7 @@
 #include <QTableView>
 #include "core/ZETmConn.h"
 #include "suite/QzConnection.h"
+#include "suite/QzDBDateEdit.h"
 #include "suite/QzDBEdits.h"
 #include "suite/QzDBGrid.h"
 #include "suite/QzMessageDlg.h"
@@ -329,6 +330,54 @@ private slots:
         QCOMPARE(lk->DisplayText(), QStringLiteral("Sede principale"));
         QCOMPARE(reads, 2);
         QzSetStatementObserver(before);
+    }
+
+    // Shown, the dialog grows to its columns and to a search box that holds a time, keeps a
+    // width the host gives and never folds a text onto a second line.
+    void searchDialogGrowsToItsColumns()
+    {
+        QzExecSql(db(), QStringLiteral("INSERT INTO TSED_SEDI (ISEDID, SSEDDESC) VALUES (4, "
+                                       "'Sede staccata di via Garibaldi, secondo piano')"));
+        TfmQzSearch dlg(nullptr, db());
+        dlg.SetKeyField(QStringLiteral("ISEDID"));
+        dlg.SetSql(QStringLiteral("SELECT ISEDID, SSEDDESC, SSEDDESC AS SCOPY FROM TSED_SEDI WHERE ##WHERE## ##ORDERBY##"));
+        dlg.SetColumnVisible(0, false);
+        dlg.SetColumnTitle(1, QStringLiteral("Sede"));
+        dlg.SetColumnWidth(2, 80);
+        dlg.SetFormWidth(200);
+        dlg.show();
+        const int textWidth = dlg.grSearch->fontMetrics().horizontalAdvance(
+            QStringLiteral("Sede staccata di via Garibaldi, secondo piano"));
+        QVERIFY(dlg.grSearch->columnWidth(1) >= textWidth);
+        QCOMPARE(dlg.grSearch->columnWidth(2), 80);
+        QVERIFY(!dlg.grSearch->wordWrap());
+        QVERIFY(dlg.width() >= dlg.grSearch->columnWidth(1) + 80);
+        QVERIFY(dlg.edSearch->minimumWidth() >= dlg.edSearch->fontMetrics().horizontalAdvance(QStringLiteral("22.00")));
+    }
+
+    void dateEditTakesDigitsOnly_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QDate>("date");
+        QTest::addColumn<QString>("shown");   // after leaving the field
+        QTest::newRow("slashes") << "31/08/2025" << QDate(2025, 8, 31) << "31/08/2025";
+        QTest::newRow("short slashes") << "1/9/2025" << QDate(2025, 9, 1) << "01/09/2025";
+        QTest::newRow("eight digits") << "31082025" << QDate(2025, 8, 31) << "31/08/2025";
+        QTest::newRow("eight digits, no such day") << "31022025" << QDate() << "31022025";
+        QTest::newRow("six digits") << "310825" << QDate() << "310825";
+    }
+    void dateEditTakesDigitsOnly()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QDate, date);
+        QFETCH(QString, shown);
+        TQzDBDateEdit ed;
+        ed.setEnabled(true);
+        ed.setText(typed);
+        QCOMPARE(ed.Date(), date);
+        QCOMPARE(ed.Validate().isEmpty(), date.isValid());
+        emit ed.editingFinished();
+        QCOMPARE(ed.text(), shown);
     }
 };
 
