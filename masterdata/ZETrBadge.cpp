@@ -1,4 +1,5 @@
 #include "masterdata/ZETrBadge.h"
+#include <QApplication>
 #include "masterdata/ZetMAna.h"
 #include "suite/QzClassRegistry.h"
 #include "suite/QzDBDateEdit.h"
@@ -81,6 +82,10 @@ void TfrZetBadge::LeaveField(QzDBControl *field)
 {
     QzQueryCollection *ds = DataSet();
     if (m_leaving || !field || !ds || ds->state() == QzQueryCollection::dsBrowse)
+        return;
+    // the focus went to a message or a question (the save's own check, "Salvare le modifiche?"):
+    // that one speaks for the field, a second box on top would repeat it
+    if (QApplication::activeModalWidget())
         return;
     // the message box takes the focus away again: one check at a time
     m_leaving = true;

@@ -92,7 +92,7 @@ void TfmZetOrari::FitSplitter()
     const int right = std::max({400, ZetListFrameWidth(frZetSett1), frZetSett1->tbMain->sizeHint().width()});
     // short of room, the widest column (the description) gives way first
     QTableView *grid = frOrari1->grFrame;
-    const int shortfall = ZetListFrameWidth(frOrari1) - (total - right);
+    const int shortfall = ZetListFrameWidth(frOrari1) - qMax(460, total - right);
     int widest = -1;
     for (int c = 0; shortfall > 0 && grid->model() && c < grid->model()->columnCount(); ++c)
         if (!grid->isColumnHidden(c) && (widest < 0 || grid->columnWidth(c) > grid->columnWidth(widest)))

@@ -292,8 +292,15 @@ void TfmQzSearch::showEvent(QShowEvent *e)
         // sized to the rows read; grown around the centre it was placed on
         const int before = width();
         FitToColumns();
-        if (width() > before)
-            move(x() - (width() - before) / 2, y());
+        if (width() > before) {
+            int left = x() - (width() - before) / 2;
+            // kept on its screen, search box included
+            if (const QScreen *screen = this->screen()) {
+                const QRect area = screen->availableGeometry();
+                left = qMax(area.left(), qMin(left, area.right() + 1 - frameGeometry().width()));
+            }
+            move(left, y());
+        }
     }
     edSearch->setFocus();
 }

@@ -1,4 +1,5 @@
 #include <QtTest>
+#include <QDialog>
 #include <QAction>
 #include <QCheckBox>
 #include <QLabel>
@@ -149,6 +150,14 @@ private slots:
         QCOMPARE(fr->DataSet()->FieldByName("SBDGCOD").toString(), QStringLiteral("55"));
         QVERIFY(m_prompter.prompts.isEmpty());
         fr->xdeInizioVal->setText("01/03/2025");
+        {
+            // the focus taken by a message or a question: that box speaks, no second one on top
+            QDialog box;
+            box.setModal(true);
+            box.show();
+            emit fr->xdeInizioVal->editingFinished();
+            QVERIFY2(m_prompter.prompts.isEmpty(), qPrintable(m_prompter.texts().join('/')));
+        }
         emit fr->xdeInizioVal->editingFinished();
         QCOMPARE(m_prompter.texts(), QStringList{collisionText});
         QCOMPARE(m_prompter.prompts.last().type, mtError);
