@@ -1,8 +1,9 @@
 // The reconciliation window driven offscreen over a month of 200 staff, as a clerk goes:
 // the persons picked, then for each the month prepared, every day computed, the totals page
-// opened, the save confirmed and the next person taken. The same routines are then called
-// without the window on a copy of the same database, and the floor writes and reads the
-// same rows with bare statements, one transaction per staff-month.
+// opened, the save confirmed and the next person taken. The same routines are called
+// without the window on a copy of the same database, the two roads taking turns by groups
+// of staff, and the floor writes and reads the same rows with bare statements, one
+// transaction per staff-month.
 //
 // Each staff member works 08.00-14.00 Monday to Friday (15 minutes of flexibility either
 // side) and clocks in and out every weekday, a few minutes off the edges.
@@ -38,6 +39,10 @@ using namespace BenchUtil;
 // BENCH_STAFF and BENCH_RUNS override the staff count and the repetitions (quick runs).
 const int kStaff = qEnvironmentVariableIsSet("BENCH_STAFF") ? qEnvironmentVariableIntValue("BENCH_STAFF") : 200;
 const int kRuns = qEnvironmentVariableIsSet("BENCH_RUNS") ? qEnvironmentVariableIntValue("BENCH_RUNS") : 3;
+// The two roads take turns, this many staff-months each (BENCH_ROUND), so that both meet the
+// machine in the same state; one turn each when the statements are profiled.
+const int kRound = SqlProfile::enabled() ? kStaff
+    : qBound(1, qEnvironmentVariableIsSet("BENCH_ROUND") ? qEnvironmentVariableIntValue("BENCH_ROUND") : 20, kStaff);
 const QDate kFrom(2024, 3, 1);
 const QDate kTo(2024, 3, 31);
 
@@ -136,6 +141,22 @@ struct Road
             s += v;
         return s;
     }
+    void add(const Road &o)
+    {
+        for (int i = 0; i < kSteps; ++i)
+            ms[i] += o.ms[i];
+        sqlMs += o.sqlMs;
+        cpuMs += o.cpuMs;
+        loopMs += o.loopMs;
+    }
+    void divide(int staffMonths)
+    {
+        for (double &v : ms)
+            v /= staffMonths;
+        sqlMs /= staffMonths;
+        cpuMs /= staffMonths;
+        loopMs /= staffMonths;
+    }
 };
 
 // The program's connection and reconciliation data module on a copy of the fixture.
@@ -171,8 +192,10 @@ struct Session
 
 double msSince(const QElapsedTimer &c, qint64 from) { return (c.nsecsElapsed() - from) / 1e6; }
 
-Road windowRoad(const QString &file)
+// Staff first..last through the window; the sums of their times.
+Road windowRoad(const QString &file, int first, int last)
 {
+    const int count = last - first + 1;
     Road r;
     Session s;
     if (!s.open(file))
@@ -204,7 +227,7 @@ Road windowRoad(const QString &file)
     SqlProfile::start();
     const double cpuFrom = threadCpuMs();
     qint64 t = clock.nsecsElapsed();
-    for (int p = 1; p <= kStaff; ++p)
+    for (int p = first; p <= last; ++p)
         w->SelectPerson(p, QStringLiteral("BENCH  N%1").arg(p));
     settle();
     r.ms[sPick] += msSince(clock, t);
@@ -214,9 +237,9 @@ Road windowRoad(const QString &file)
     qint64 prepareFrom = clock.nsecsElapsed();
     w->acForwardExecute();
     settle();
-    for (int i = 0; i < kStaff; ++i) {
+    for (int i = 0; i < count; ++i) {
         const qint64 computed = clock.nsecsElapsed();
-        if (w->Step != 2 || w->CurrentAnaId != i + 1) {
+        if (w->Step != 2 || w->CurrentAnaId != first + i) {
             std::fprintf(stderr, "window stopped at step %d, person %d\n", w->Step, w->CurrentAnaId);
             for (const QString &u : prompter.unexpected)
                 std::fprintf(stderr, "  %s\n", qPrintable(u));
@@ -237,21 +260,19 @@ Road windowRoad(const QString &file)
         prepareFrom = prompter.askedNextAt;
     }
     r.cpuMs = threadCpuMs() - cpuFrom;
-    r.sqlMs = SqlProfile::report("window road, per staff-month", kStaff);
+    r.sqlMs = SqlProfile::report("window road, per staff-month", count) * count;
     if (!prompter.unexpected.isEmpty())
         std::fprintf(stderr, "unexpected messages: %s\n", qPrintable(prompter.unexpected.join(QStringLiteral(" | "))));
     fmZetQuad = nullptr;
     delete w;
-    for (double &v : r.ms)
-        v /= kStaff;
-    r.cpuMs /= kStaff;
-    r.loopMs /= kStaff;
     return r;
 }
 
-// The window's routines without it, person after person.
-Road headlessRoad(const QString &file)
+// The window's routines without it, person after person: every statement the window runs
+// on the way, in its transactions, and nothing of its widgets.
+Road headlessRoad(const QString &file, int first, int last)
 {
+    const int count = last - first + 1;
     Road r;
     Session s;
     if (!s.open(file))
@@ -267,37 +288,51 @@ Road headlessRoad(const QString &file)
     QElapsedTimer clock;
     clock.start();
     const double cpuFrom = threadCpuMs();
-    for (int p = 1; p <= kStaff; ++p) {
+    for (int p = first; p <= last; ++p) {
         qint64 t = clock.nsecsElapsed();
         FillAssignmentDates(p);
         qDeleteAll(LoadAssignmentPeriods(p, kFrom, kTo, db));
         PersonProfileId(p, db);
         PrepareMonthInTransaction(p, kFrom, kTo, true, db);
         q->Close();
+        // the month opens on the shifts tab, the only day tab read
+        s.dm->ShowDayDetail(s.dm->xqcQuaTrn);
         q->SetParam(QStringLiteral("DDATEIN"), kFrom);
         q->SetParam(QStringLiteral("DDATEOUT"), kTo);
         q->SetParam(QStringLiteral("IANAID"), p);
-        q->Open();
-        r.ms[sPrepare] += msSince(clock, t);
-
-        computeProfile.resume();
-        t = clock.nsecsElapsed();
         {
-            // As the grid walks the days: in one transaction.
+            // As the window walks the days: the grid opened, the names and the holiday scope
+            // read, every empty day computed and the first day's tab read, in one transaction.
             TQzTransaction tr(db);
             tr.StartTransaction();
-            const TZetDayWalk walk(db, *q);
-            for (q->First(); !q->Eof(); q->Next())
-                if (q->FieldByName(QStringLiteral("IQUGORELAVORATE")).isNull())
-                    s.dm->RicalcolaGiorno(q);
+            q->Open();
+            r.ms[sPrepare] += msSince(clock, t);
+
+            computeProfile.resume();
+            t = clock.nsecsElapsed();
+            // the window keeps the names it has read: this one was read before the last save
+            if (p == first)
+                PersonName(p, db);
+            ContractScopeOfPerson(p, db);
+            if (p < last)
+                PersonName(p + 1, db);
+            {
+                const TZetDayWalk walk(db, *q);
+                for (q->First(); !q->Eof(); q->Next())
+                    if (q->FieldByName(QStringLiteral("IQUGORELAVORATE")).isNull())
+                        s.dm->RicalcolaGiorno(q);
+            }
+            q->First();
+            s.dm->OpenDayDetails();
             tr.Commit();
         }
-        q->First();
         r.ms[sCompute] += msSince(clock, t);
         computeProfile.pause();
 
         t = clock.nsecsElapsed();
+        s.dm->HideDayDetails();   // the totals page shows no day tab
         s.dm->SalvaGriglia();
+        s.dm->OpenDayDetails();   // the row reported after the save closes the tabs
         const TZetPeriodSums sums = SumPeriodRows(*q);
         int maxSaldo = 0, maxPlus = 0;
         MonthlyMaxima(p, kFrom, kTo, maxSaldo, maxPlus, db);
@@ -315,16 +350,15 @@ Road headlessRoad(const QString &file)
         s.dm->TsaTotals.clear();
         for (const TZetTsaLine &l : lines)
             s.dm->TsaTotals.append(TsaTotalRec{l.itsaid, l.itgsid, l.numrec});
-        s.dm->SaveQuadratura();
+        s.dm->SaveQuadratura([&s] { return s.conn.AccessProfile(TdmQzConnection::AdminProfile); });
         r.ms[sSave] += msSince(clock, t);
         saveProfile.pause();
     }
-    r.cpuMs = (threadCpuMs() - cpuFrom) / kStaff;
-    r.sqlMs = SqlProfile::report("headless road without the compute and the save, per staff-month", kStaff);
-    r.sqlMs += computeProfile.report("headless compute every day, per staff-month", kStaff);
-    r.sqlMs += saveProfile.report("headless save, per staff-month", kStaff);
-    for (double &v : r.ms)
-        v /= kStaff;
+    r.cpuMs = threadCpuMs() - cpuFrom;
+    r.sqlMs = SqlProfile::report("headless road without the compute and the save, per staff-month", count);
+    r.sqlMs += computeProfile.report("headless compute every day, per staff-month", count);
+    r.sqlMs += saveProfile.report("headless save, per staff-month", count);
+    r.sqlMs *= count;
     return r;
 }
 
@@ -479,8 +513,16 @@ int main(int argc, char **argv)
             std::fprintf(stderr, "cannot copy the fixture database\n");
             return 1;
         }
-        windows << windowRoad(wFile);
-        headless << headlessRoad(hFile);
+        Road wSum, hSum;
+        for (int first = 1; first <= kStaff; first += kRound) {
+            const int last = qMin(kStaff, first + kRound - 1);
+            wSum.add(windowRoad(wFile, first, last));
+            hSum.add(headlessRoad(hFile, first, last));
+        }
+        wSum.divide(kStaff);
+        hSum.divide(kStaff);
+        windows << wSum;
+        headless << hSum;
         Session s;
         if (!s.open(hFile))
             return 1;
@@ -525,6 +567,12 @@ int main(int argc, char **argv)
                 wCpu / hCpu);
     std::printf("  %-20s %10.2f %10s %8s (the window's event loop after each step)\n", "painting the pages",
                 medianCpu(windows, true), "-", "-");
+    // what the window adds besides painting its two pages
+    QList<double> unpainted;
+    for (const Road &r : windows)
+        unpainted << r.whole() - r.loopMs;
+    std::printf("  %-20s %10.2f %10.2f %8.2f (the whole less painting the pages)\n", "whole, unpainted",
+                median(unpainted), hWhole, median(unpainted) / hWhole);
     const double hPcs = medianOf(headless, sPrepare) + medianOf(headless, sCompute) + medianOf(headless, sSave);
     std::printf("floor (same rows, bare statements, one transaction): %.2f ms per staff-month\n", median(floors));
     std::printf("prepare + compute + save (headless) / floor: %.2f (target <= 3; without prepare %.2f)\n",
