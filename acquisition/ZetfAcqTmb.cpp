@@ -15,6 +15,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTextCursor>
@@ -362,6 +363,8 @@ bool TfmZetAcqTmb::importFile(const QString &fileName)
         // the memo drops its first lines as it fills: keep the newest in view
         meLogTmb->moveCursor(QTextCursor::End);
         meLogTmb->ensureCursorVisible();
+        // the long rule lines must not leave the start of every line scrolled out of view
+        meLogTmb->horizontalScrollBar()->setValue(0);
     };
     imp.OnLog = [this, &pending](const QString &line) {
         m_log->Append(line);

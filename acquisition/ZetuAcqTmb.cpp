@@ -375,6 +375,8 @@ int TZetAcqTmbImport::ParseRecordTmb(const QString &record, const TZetTrcLayout 
     if (toInt(dayText, d) && d < 10)
         dayText = QString::number(d);
 
+    // A date or time field that is no number is a bad record like 31/02, not the end of the
+    // import: stopping would leave every later clock-in of the file unread at each new run.
     int result = 0;
     QDate date;
     if (numericDate)

@@ -3,6 +3,7 @@
 #include "suite/QzError.h"
 #include "suite/QzForms.h"
 #include "suite/QzImages.h"
+#include "suite/QzMdiSubWindow.h"
 #include "suite/QzMessageDlg.h"
 #include "suite/QzOutlookBar.h"
 #include <QAction>
@@ -317,8 +318,7 @@ bool TdmQzAttivazioni::OpenForm(TQzAttForm *entry)
     }
     if (m_mdi && !dlg) {
         form->setAttribute(Qt::WA_DeleteOnClose);
-        QMdiSubWindow *sub = m_mdi->addSubWindow(form);
-        sub->setAttribute(Qt::WA_DeleteOnClose);
+        QMdiSubWindow *sub = m_mdi->addSubWindow(new TQzMdiSubWindow(form));
         auto *child = qobject_cast<TfmQzChildDB *>(form);
         if (!child || child->OpenMaximized())
             sub->showMaximized();

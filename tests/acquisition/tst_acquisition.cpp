@@ -713,6 +713,36 @@ private slots:
         QCOMPARE(bck.readAll(), content + content);
     }
 
+    // A date or time field that is not a number costs only its own record: the import goes on,
+    // and the garbled line is kept in the copy when the file is emptied.
+    void garbledFieldsGoOn()
+    {
+        const QString day = std1("0000000123", "U", "13", "00", "00000", "XX");
+        const QString time = std1("0000000123", "E", "1x", "00", "00000", "30");
+        const QByteArray content = (std1("0000000123", "E", "08", "00", "00000", "30") + "\r\n" + day + "\r\n" + time +
+                                    "\r\n" + std1("0000000123", "U", "18", "00", "00000", "30") + "\r\n")
+                                       .toLatin1();
+        const QString path = writeFile("garbled.dat", content);
+        QFile::remove(path + ".bck");
+        TZetAcqTmbImport imp(dmZETOrg);
+        imp.DeleteFileAfterImport = true;
+        QStringList messages;
+        imp.OnMessage = [&](const QString &t, int) { messages << t; };
+        const TZetAcqResult r = imp.ImportFileTmb(terms["m5"], path);
+        QVERIFY(r.Completed);
+        QVERIFY(messages.isEmpty());
+        QCOMPARE(r.Inserted, 2);
+        QCOMPARE(r.Expected, 4);
+        const QStringList log = body(imp.Log);
+        for (const QString &line : {QString("Data:XX/03/23"), "Data non valida Record 2: " + day, QString("Time:1x 00"),
+                                    "Time non valido Record 3: " + time, QString("Record:4 ok")})
+            QVERIFY2(log.contains(line), qPrintable(line));
+        QCOMPARE(count("DTMBQDATA = DATE '2023-03-30'"), 2);
+        QVERIFY(r.FileEmptied);
+        QCOMPARE(QFileInfo(path).size(), 0);
+        QCOMPARE(fileBytes(path + ".bck"), content);
+    }
+
     void emptyFileMessage()
     {
         const QString path = writeFile("empty.dat", "\r\n\r\n");

@@ -4,6 +4,8 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QPointer>
+#include <QCloseEvent>
 #include "core/ZETfMain.h"
 #include "core/ZETmAtt.h"
 #include "core/ZETmConn.h"
@@ -35,6 +37,26 @@ public:
     explicit TfmZetTestWin(QWidget *p) : TfmQzChildDB(p) { setWindowTitle(QStringLiteral("Prova")); }
 };
 static QzRegisterClass regTest(QStringLiteral("TfmZetTestWin"), [](QWidget *p) -> QWidget * { return new TfmZetTestWin(p); });
+
+// A window that can refuse to close, as one with unsaved changes answered "Annulla".
+class TfmZetTestRefusing : public TfmQzChildDB
+{
+    Q_OBJECT
+public:
+    explicit TfmZetTestRefusing(QWidget *p) : TfmQzChildDB(p) { setWindowTitle(QStringLiteral("Prova chiusura")); }
+    bool refuse = false;
+
+protected:
+    void closeEvent(QCloseEvent *e) override
+    {
+        if (refuse)
+            e->ignore();
+        else
+            TfmQzChildDB::closeEvent(e);
+    }
+};
+static QzRegisterClass regRefusing(QStringLiteral("TfmZetTestRefusing"),
+                                   [](QWidget *p) -> QWidget * { return new TfmZetTestRefusing(p); });
 
 // The program block, the main window's first activation and the command catalogue.
 class TestMainWindow : public QObject
@@ -228,6 +250,69 @@ private slots:
         QVERIFY(!missing->Execute());
         QCOMPARE(prompter.texts(), QStringList{TdmQzAttivazioni::NotAvailableText(QStringLiteral("Assente"))});
         QCOMPARE(fmZetMain->mdiArea->subWindowList().size(), 1);
+    }
+
+    // A window closing itself takes its workspace frame with it; one that refuses keeps it.
+    void workspaceFramesClosing()
+    {
+        start(QStringLiteral("7"), QStringLiteral("2024"));
+        fmZetMain->FormActivate();
+        QMdiArea *area = fmZetMain->mdiArea;
+        auto *entry = new TQzAttForm(dmZETAtt, QStringLiteral("tstClosing"), QStringLiteral("TfmZetTestRefusing"));
+        entry->Caption = QStringLiteral("Prova chiusura");
+        QPointer<TfmZetTestRefusing> form;
+        entry->OnInizializedForm = [&](TQzAttEntry &, QWidget *w) { form = qobject_cast<TfmZetTestRefusing *>(w); };
+        auto open = [&]() -> QPointer<QMdiSubWindow> {
+            form = nullptr;
+            if (!entry->Execute() || !form)
+                return nullptr;
+            return qobject_cast<QMdiSubWindow *>(form->parentWidget());
+        };
+
+        // its own "Esci", time after time: nothing piles up
+        for (int round = 0; round < 3; ++round) {
+            QPointer<QMdiSubWindow> sub = open();
+            QVERIFY(sub);
+            QCOMPARE(area->subWindowList().size(), 1);
+            QVERIFY(form->close());
+            QTRY_VERIFY(sub.isNull());
+            QVERIFY(form.isNull());
+            QCOMPARE(area->subWindowList().size(), 0);
+        }
+
+        // a refused close keeps the window in its frame, whichever way it is asked
+        QPointer<QMdiSubWindow> sub = open();
+        QVERIFY(sub);
+        form->refuse = true;
+        QVERIFY(!form->close());
+        QVERIFY(!sub->close());
+        area->setActiveSubWindow(sub);
+        area->closeActiveSubWindow();
+        QTest::qWait(20);
+        QVERIFY(sub && form);
+        QCOMPARE(sub->widget(), form.data());
+        QVERIFY(!sub->isHidden() && !form->isHidden());
+        QCOMPARE(area->subWindowList().size(), 1);
+
+        // the user closing the frame (Ctrl+F4, the window menu, its X) still closes both
+        form->refuse = false;
+        area->setActiveSubWindow(sub);
+        area->closeActiveSubWindow();
+        QTRY_VERIFY(sub.isNull());
+        QVERIFY(form.isNull());
+        sub = open();
+        QVERIFY(sub);
+        QVERIFY(sub->close());
+        QTRY_VERIFY(sub.isNull());
+        QVERIFY(form.isNull());
+        QCOMPARE(area->subWindowList().size(), 0);
+
+        // a window deleted outright leaves no frame either
+        sub = open();
+        QVERIFY(sub);
+        delete form.data();
+        QTRY_VERIFY(sub.isNull());
+        QCOMPARE(area->subWindowList().size(), 0);
     }
 
     void entryHandlers()
