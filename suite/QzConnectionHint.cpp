@@ -1,5 +1,4 @@
 #include "suite/QzConnectionHint.h"
-#include <iterator>
 
 namespace {
 struct Hint
@@ -20,7 +19,7 @@ const Hint hints[] = {
     {"Data source name not found",
      "l'origine dati ODBC indicata nel file di connessione non è configurata su questo computer."},
     {"Can't open lib", "il driver ODBC indicato nel file di connessione non è installato su questo computer."},
-    {"file is not a database", "il file indicato non è un archivio del programma (file danneggiato o di altro tipo)."},
+    {"file is not a database", "il file indicato non è un database valido (file danneggiato o di altro tipo)."},
     {"database disk image is malformed", "l'archivio indicato è danneggiato."},
     {"unable to open database file", "impossibile aprire il file dell'archivio indicato."},
     {"No such file or directory", "il database indicato non esiste o non è accessibile."},

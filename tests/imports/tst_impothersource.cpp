@@ -262,7 +262,7 @@ private slots:
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("shown");
         QTest::addColumn<QString>("logged");
-        QTest::newRow("not an archive") << "garbage" << "non è un archivio" << "file is not a database";
+        QTest::newRow("not an archive") << "garbage" << "non è un database valido" << "file is not a database";
         QTest::newRow("no ODBC data source") << "dsn" << "origine dati ODBC" << "Data source name not found";
         QTest::newRow("server unreachable") << "host" << "il server del database non risponde" << "network request to host";
     }
