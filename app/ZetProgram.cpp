@@ -14,6 +14,7 @@
 #include "suite/LyqActivations.h"
 #include "suite/ModAna.h"
 #include "suite/QzClassRegistry.h"
+#include "suite/QzTermination.h"
 #include "masterdata/ZETmTab.h"
 #include <QApplication>
 #include <QPointer>
@@ -80,6 +81,10 @@ int Run(QApplication &app)
     // the window system may not report the first activation (no desktop): do it ourselves
     fmZetMain->FormActivate();
     const int rc = app.exec();
+    // a termination signal ends the loop without the window's close: its layout is kept here,
+    // nothing else of the session
+    if (QzTerminationSignal() != 0 && fmZetMain)
+        fmZetMain->SaveLayout();
     return fmZetMain->ConnectionFailed() ? 1 : rc;
 }
 

@@ -4,6 +4,7 @@
 #include "suite/PYMNormalize.h"
 #include "suite/QzAdoConnection.h"
 #include "suite/QzAdoQuery.h"
+#include "suite/QzConnectionHint.h"
 #include "suite/QzError.h"
 #include "suite/QzGlobalValues.h"
 #include "suite/QzMessageDlg.h"
@@ -72,6 +73,22 @@ QString TdmZetImpOtherSource::SissiConnectionString() { return udl("SissiConn.ud
 QString TdmZetImpOtherSource::ArgoConnectionString() { return udl("ArgoConn.udl"); }
 QString TdmZetImpOtherSource::ArgoPersConnectionString() { return udl("ArgoPersConn.udl"); }
 
+// The reason as the office reads it: a known driver failure in Italian (its own text stays in the
+// log), any other reason as it stands. hinted tells whether the log holds more.
+static QString shownReason(const QString &reason, bool *hinted)
+{
+    const QString hint = QzConnectionHint(reason);
+    if (hint.isEmpty())
+        return reason;
+    *hinted = true;
+    return hint;
+}
+
+static QString logPointer(bool hinted)
+{
+    return hinted ? QStringLiteral("\nDettagli nel registro ") + ZetImpLogFile() : QString();
+}
+
 bool TdmZetImpOtherSource::ConnectSissi()
 {
     SissiConnection->Close();
@@ -81,7 +98,9 @@ bool TdmZetImpOtherSource::ConnectSissi()
         return true;
     } catch (const QzError &e) {
         logLine(QStringLiteral("Connessione sissi non riuscita: ") + e.message());
-        QzMessageDlg(QStringLiteral("Errore connessione sissi: ") + e.message(), mtError, mbOK);
+        bool hinted = false;
+        const QString reason = shownReason(e.message(), &hinted);
+        QzMessageDlg(QStringLiteral("Errore connessione sissi: ") + reason + logPointer(hinted), mtError, mbOK);
         return false;
     }
 }
@@ -105,8 +124,11 @@ bool TdmZetImpOtherSource::ConnectArgo()
     } catch (const QzError &e) {
         logLine(QStringLiteral("Connessione argo (ArgoPersConn.udl) non riuscita: ") + e.message());
         // both descriptions are named, so the office knows neither worked
-        QzMessageDlg(QStringLiteral("Errore connessione argo: ") + e.message() + QStringLiteral("\n(ArgoConn.udl: ") + firstReason
-                         + QLatin1Char(')'),
+        bool hinted = false;
+        const QString reason = shownReason(e.message(), &hinted);
+        const QString first = shownReason(firstReason, &hinted);
+        QzMessageDlg(QStringLiteral("Errore connessione argo: ") + reason + QStringLiteral("\n(ArgoConn.udl: ") + first
+                         + QLatin1Char(')') + logPointer(hinted),
                      mtError, mbOK);
         return false;
     }

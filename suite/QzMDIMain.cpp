@@ -34,6 +34,9 @@ TfmQzMDIMain::TfmQzMDIMain(QWidget *parent) : QMainWindow(parent)
     mdiArea = new QMdiArea(spOLBar);
     mdiArea->setObjectName(QStringLiteral("mdiArea"));
     mdiArea->setViewMode(QMdiArea::SubWindowView);
+    // on a small screen cascaded windows run past the edge: their title bars stay reachable
+    mdiArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    mdiArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     spOLBar->addWidget(mxOLBar);
     spOLBar->addWidget(mdiArea);
     spOLBar->setStretchFactor(1, 1);

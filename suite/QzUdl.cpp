@@ -1,5 +1,6 @@
 #include "suite/QzUdl.h"
 #include "suite/QzError.h"
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
@@ -66,7 +67,8 @@ QzUdlProperties QzUdlProperties::ReadFile(const QString &fileName)
     const QString shown = QFileInfo(fileName).fileName();
     QFile f(fileName);
     if (!f.exists())
-        throw QzError(QStringLiteral("File di connessione %1 non trovato").arg(shown));
+        throw QzError(QStringLiteral("File di connessione %1 non trovato nella cartella %2")
+                          .arg(shown, QDir::toNativeSeparators(QFileInfo(fileName).absolutePath())));
     if (!f.open(QIODevice::ReadOnly))
         throw QzError(QStringLiteral("File di connessione %1 non leggibile").arg(shown));
     const QByteArray bytes = f.readAll();

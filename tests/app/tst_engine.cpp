@@ -1,6 +1,7 @@
 #include <QtTest>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <csignal>
 #include <unistd.h>
@@ -205,8 +206,14 @@ private slots:
         QString error;
         QVERIFY(!opens(cfg, &error));
         QVERIFY2(error.startsWith(QStringLiteral("Il database è già aperto")), qPrintable(error));
+        const QString layout = main.path() + QStringLiteral("/ETC/ZET/talmero-finestra.ini");
+        QVERIFY(!QFileInfo::exists(layout));
         QCOMPARE(terminate(program, 10000), 128 + SIGTERM);
         QVERIFY2(opens(cfg, &error), qPrintable(error));
+        // the window layout is kept as on an ordinary close
+        QVERIFY(QFileInfo::exists(layout));
+        QSettings kept(layout, QSettings::IniFormat);
+        QVERIFY(!kept.value(QStringLiteral("fmZetMain/Geometry")).toByteArray().isEmpty());
     }
 };
 

@@ -4,6 +4,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QScrollBar>
 #include <QSortFilterProxyModel>
 #include <QSplitter>
 #include <QStandardItemModel>
@@ -241,6 +242,29 @@ private slots:
         again.show();
         QCoreApplication::processEvents();
         QCOMPARE(again.spOLBar->sizes().value(0), sizes.value(0));
+    }
+
+    // At 1024 x 768 windows cascaded past the workspace's edge can be scrolled to.
+    void workspaceScrollsToCascadedWindows()
+    {
+        start();
+        fmZetMain->show();
+        fmZetMain->setWindowState(Qt::WindowNoState);
+        fmZetMain->setGeometry(0, 0, 1024, 768);
+        QMdiArea *area = fmZetMain->mdiArea;
+        for (int i = 0; i < 8; ++i) {
+            QMdiSubWindow *sub = area->addSubWindow(new QWidget);
+            sub->setGeometry(i * 30, i * 30, 760, 520);
+            sub->show();
+        }
+        QCoreApplication::processEvents();
+        QRect reach;
+        for (QMdiSubWindow *sub : area->subWindowList())
+            reach |= sub->geometry();
+        QVERIFY2(reach.right() > area->viewport()->width(), "the cascade should run past the edge");
+        QVERIFY(area->horizontalScrollBar()->isVisible());
+        QVERIFY(area->horizontalScrollBar()->maximum() >= reach.right() - area->viewport()->width());
+        area->closeAllSubWindows();
     }
 };
 

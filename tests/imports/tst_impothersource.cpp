@@ -5,6 +5,7 @@
 #include "suite/PYMNormalize.h"
 #include "suite/QzAdoConnection.h"
 #include "suite/QzAdoQuery.h"
+#include "suite/QzConnectionHint.h"
 #include "suite/QzError.h"
 #include "suite/QzGlobalValues.h"
 #include "suite/QzMessageDlg.h"
@@ -249,8 +250,74 @@ private slots:
         QVERIFY(!m_dm->ConnectSissi());
         QCOMPARE(m_prompter.prompts.size(), 1);
         QVERIFY(m_prompter.prompts.at(0).text.startsWith(QStringLiteral("Errore connessione sissi: ")));
+        // named with the folder it is looked for in
+        QVERIFY(m_prompter.prompts.at(0).text.contains(QDir::toNativeSeparators(QFileInfo(prtDir() + QStringLiteral("SissiConn.udl")).absolutePath())));
         QVERIFY(m_prompter.prompts.at(0).text.contains(QStringLiteral("SissiConn.udl")));
         QCOMPARE(m_prompter.prompts.at(0).type, mtError);
+    }
+
+    // Common driver failures reach the office in Italian; the driver's own words stay in the log.
+    void connectionFailuresInItalian_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("logged");
+        QTest::newRow("not an archive") << "garbage" << "non è un database valido" << "file is not a database";
+        QTest::newRow("no ODBC data source") << "dsn" << "origine dati ODBC" << "Data source name not found";
+        QTest::newRow("server unreachable") << "host" << "il server del database non risponde" << "network request to host";
+    }
+    void connectionFailuresInItalian()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, shown);
+        QFETCH(QString, logged);
+        const QString udl = prtDir() + QStringLiteral("SissiConn.udl");
+        if (kind == QLatin1String("garbage")) {
+            writeRaw(prtDir() + QStringLiteral("rotto.db"), QByteArray(4096, 'x'));
+            writeUdl(udl, sqliteInit(prtDir() + QStringLiteral("rotto.db")));
+        } else if (kind == QLatin1String("dsn")) {
+            if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QODBC")))
+                QSKIP("no ODBC driver manager on this machine");
+            writeUdl(udl, QStringLiteral("Provider=MSDASQL.1;Password=Segreta99;Extended Properties=\"DSN=sissi_inesistente;PWD=Segreta99\""));
+        } else {
+            // nothing listens on port 1 of this machine
+            writeUdl(udl, QStringLiteral("Provider=LCPI.IBProvider.3;User ID=SYSDBA;Password=Segreta99;Data Source=127.0.0.1/1:/sissi.fdb"));
+        }
+        QVERIFY(!m_dm->ConnectSissi());
+        QCOMPARE(m_prompter.prompts.size(), 1);
+        const QString text = m_prompter.prompts.at(0).text;
+        QVERIFY2(text.startsWith(QStringLiteral("Errore connessione sissi: ")), qPrintable(text));
+        QVERIFY2(text.contains(shown), qPrintable(text));
+        QVERIFY2(!text.contains(logged, Qt::CaseInsensitive), qPrintable(text));
+        QVERIFY2(text.contains(ZetImpLogFile()), qPrintable(text));
+        const QString log = readLog();
+        QVERIFY2(log.contains(logged, Qt::CaseInsensitive), qPrintable(log));
+        QVERIFY(!log.contains(QStringLiteral("Segreta99")) && !text.contains(QStringLiteral("Segreta99")));
+    }
+
+    void connectionHints_data()
+    {
+        QTest::addColumn<QString>("driverText");
+        QTest::addColumn<bool>("explained");
+        QTest::newRow("firebird host") << "Unable to complete network request to host \"localhost\". - Failed to establish a "
+                                          "connection. Errore di apertura del database" << true;
+        QTest::newRow("firebird login") << "Your user name and password are not defined. Ask your database administrator" << true;
+        QTest::newRow("firebird file") << "I/O error during \"open\" operation for file \"/x.fdb\" - Error while trying to "
+                                          "open file - No such file or directory" << true;
+        QTest::newRow("odbc dsn") << "[unixODBC][Driver Manager]Data source name not found and no default driver specified "
+                                     "QODBC: Connessione non riuscita" << true;
+        QTest::newRow("odbc lib") << "[unixODBC][Driver Manager]Can't open lib 'Argo' : file not found" << true;
+        QTest::newRow("sqlite") << "file is not a database Impossibile ottenere la riga" << true;
+        QTest::newRow("own message") << "Provider SQLOLEDB.1 non gestito" << false;
+        QTest::newRow("other") << "table dba.ANAGRAFE has no column COGNOME" << false;
+    }
+    void connectionHints()
+    {
+        QFETCH(QString, driverText);
+        QFETCH(bool, explained);
+        const QString hint = QzConnectionHint(driverText);
+        QCOMPARE(!hint.isEmpty(), explained);
+        QVERIFY(!hint.contains(QStringLiteral("database administrator")));
     }
 
     void argoFallback_data()
