@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QTabWidget>
 #include "core/ZETmAtt.h"
+#include "core/ZETuUtil.h"
 #include "reconciliation/ZEtrQua.h"
 #include "reconciliation/ZEtrQuaTot.h"
 #include "reconciliation/ZetfNewValue.h"
@@ -234,7 +235,7 @@ private slots:
                               {"", false, 0}};
         for (const Case &c : cases) {
             int v = 0;
-            QCOMPARE(TfrZEtQuadra::ParseCorrection(QString::fromLatin1(c.text), v), c.ok);
+            QCOMPARE(HoursTextToMinutes(QString::fromLatin1(c.text), v), c.ok);
             if (c.ok)
                 QCOMPARE(v, c.minutes);
         }
