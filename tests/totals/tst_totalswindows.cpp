@@ -150,6 +150,23 @@ private slots:
         QCOMPARE(m_prompter.prompts.size(), 2);
     }
 
+    // The type page offers no correction, so no box to show the manual columns; the item page
+    // and the cumulative window keep theirs.
+    void manualBoxShownWhereCorrected()
+    {
+        auto *w = qobject_cast<TfmZetTotMens *>(openWindow(QStringLiteral("TfmZetTotMens")));
+        QVERIFY(w);
+        QVERIFY(w->frZetTotMenVqt->chkManModify->isVisible());
+        w->pcTotMen->setCurrentWidget(w->tsTsa);
+        QVERIFY(w->frZetTotMensTsa->grFrame->isVisible());
+        QVERIFY(!w->frZetTotMensTsa->chkManModify->isVisible());
+        auto *c = qobject_cast<TfmZetTotComp *>(openWindow(QStringLiteral("TfmZetTotComp")));
+        QVERIFY(c);
+        QVERIFY(c->frZEtTotCompVqt->chkManModify->isVisible());
+        c->pcTotComp->setCurrentWidget(c->tsTotCompTSa);
+        QVERIFY(c->frZEtTotCompTsa->chkManModify->isVisible());
+    }
+
     void cumulativeCorrection()
     {
         auto *w = qobject_cast<TfmZetTotComp *>(openWindow(QStringLiteral("TfmZetTotComp")));
