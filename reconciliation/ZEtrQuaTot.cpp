@@ -26,7 +26,16 @@ TfrZetQuaTot::TfrZetQuaTot(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("frZetQuaTot"));
     setToolTip(QStringLiteral("Totali"));
-    auto *main = new QHBoxLayout(this);
+    auto *outer = new QVBoxLayout(this);
+    // whose totals these are, as above the grid
+    laPerson = new QLabel(this);
+    laPerson->setObjectName(QStringLiteral("laPerson"));
+    QFont bold = laPerson->font();
+    bold.setBold(true);
+    laPerson->setFont(bold);
+    outer->addWidget(laPerson);
+    auto *main = new QHBoxLayout;
+    outer->addLayout(main, 1);
     auto *left = new QVBoxLayout;
     auto *grid = new QGridLayout;
     main->addLayout(left, 0);
@@ -96,6 +105,12 @@ TfrZetQuaTot::TfrZetQuaTot(QWidget *parent) : QWidget(parent)
     connect(buRicalcola, &QPushButton::clicked, this, &TfrZetQuaTot::buRicalcolaClick);
     connect(buCalc, &QPushButton::clicked, this, &TfrZetQuaTot::buCalcClick);
     buRicalcola->setEnabled(false);
+}
+
+void TfrZetQuaTot::SetPersonCaption(const QString &text)
+{
+    laPerson->setText(text);
+    laPerson->setToolTip(text);
 }
 
 void TfrZetQuaTot::GetMonthlyMaxima(int ianaid, int &maxSaldo, int &maxPlus)

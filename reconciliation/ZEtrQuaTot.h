@@ -17,6 +17,7 @@ class TfrZetQuaTot : public QWidget
 public:
     explicit TfrZetQuaTot(QWidget *parent = nullptr);
 
+    QLabel *laPerson = nullptr;
     QLabel *laOreTurni = nullptr;
     QLineEdit *edOreTurni = nullptr;
     QLabel *laPresenza = nullptr;
@@ -36,6 +37,8 @@ public:
     QPushButton *buCalc = nullptr;
     QLabel *laAlert = nullptr;
 
+    // The person whose totals the page shows, as caption and as tip.
+    void SetPersonCaption(const QString &text);
     // The six sums of the day rows of dmZetQuadra's xqcQuadra, with the monthly caps.
     void ComputePeriodTotals();
     // The value list and dmZetQuadra's TsaTotals for the person and period.

@@ -430,7 +430,7 @@ void TfmZetQuad::PrepareMonth()
             q->Open();
             const QString name = personName(person);
             frZEtQuadra1->SetPersonCaption(name);
-            frZetQuaTot1->setToolTip(name);
+            frZetQuaTot1->SetPersonCaption(name);
             frZEtQuadra1->SetAnaId(person);
             if (CurrentIndex + 1 < SelectedPersons.size())
                 personName(SelectedPersons.at(CurrentIndex + 1).toInt());

@@ -356,6 +356,8 @@ private slots:
         QCOMPARE(dayOf(dm->xqcQuaTrn, "DQTUDATE"), 1);
         QVERIFY(!dm->xqcQuaTmb->Active());
         QCOMPARE(w.frZEtQuadra1->laPerson->text(), QStringLiteral("ROSSI  ANNA"));
+        QCOMPARE(w.frZetQuaTot1->laPerson->text(), QStringLiteral("ROSSI  ANNA"));
+        QCOMPARE(w.frZetQuaTot1->laPerson->toolTip(), QStringLiteral("ROSSI  ANNA"));
         QVERIFY(q->Locate(QStringLiteral("DQUGDATE"), m(4)));
         QCOMPARE(dayOf(dm->xqcQuaTrn, "DQTUDATE"), 4);
         for (QzQueryCollection *ds : {dm->xqcQuaTrn, dm->xqcQuaTmb, dm->xqcQGiu, dm->xqcQuaPrfQua})
