@@ -47,11 +47,15 @@ public:
     // Plus and balance again from the totals as corrected, within the monthly caps.
     void buRicalcolaClick();
     void buCalcClick();
+    // Whether every figure in hours on the page reads as "h.mm" (the types as in totals);
+    // else the user is told, the field takes the focus and false is returned.
+    bool CheckTotals(const TZetQuadTotals &totals);
     // The figures as they stand on the page into the period totals the save reads.
     void StoreTotals(TZetQuadTotals &totals) const;
 
 private:
     void showCaps(int plus, int saldo);
+    bool checkHours(const QList<QLineEdit *> &edits);
     int m_maxSaldo = 0;
     int m_maxPlus = 0;
     QDate m_first, m_last;

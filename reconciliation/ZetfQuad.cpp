@@ -494,6 +494,10 @@ void TfmZetQuad::SaveAndNextPerson()
     }
     if (QzMessageDlg(QStringLiteral("Vuoi registrare l'operazione di quadratura? Se si risponde NO i valori inseriti "
                                     "non saranno salvati"), mtConfirmation, mbYesNo) == mrYes) {
+        if (!frZetQuaTot1->CheckTotals(*dmZetQuadra)) {
+            Step = 3;
+            return;
+        }
         frZetQuaTot1->StoreTotals(*dmZetQuadra);
         TdmQzConnection *conn = AccessConnection ? AccessConnection : dmZETConn;
         bool refused = !conn;

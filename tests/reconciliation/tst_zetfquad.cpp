@@ -125,6 +125,17 @@ private slots:
         setAnomalies(0);
         w.acForwardExecute();
         QCOMPARE(w.Step, 3);
+        // A total typed as no time is refused: nothing saved, the totals page stays.
+        const QString presence = w.frZetQuaTot1->edPresenza->text();
+        w.frZetQuaTot1->edPresenza->setText(QStringLiteral("abc"));
+        prompter.clear();
+        prompter.answer(mrYes);     // save?
+        w.acForwardExecute();
+        QVERIFY(prompted(QStringLiteral("Valore non valido")));
+        QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM TTME_TOTALIMENS WHERE IANAID = 2 AND IANNOMESID = %1").arg(month)), 0);
+        QCOMPARE(w.Step, 3);
+        QCOMPARE(w.pcQuad->currentWidget(), w.tsTotali);
+        w.frZetQuaTot1->edPresenza->setText(presence);
         prompter.clear();
         prompter.answer(mrYes);     // save?
         prompter.answer(mrCancel);  // new selection?
