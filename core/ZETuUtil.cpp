@@ -4,6 +4,7 @@
 #include "suite/QzMessageDlg.h"
 #include "suite/QzParamManager.h"
 #include "suite/QzSql.h"
+#include <QRegularExpression>
 
 QString MinutesToText(int minutes)
 {
@@ -35,6 +36,26 @@ int TextToMinutes(const QString &text)
     const QString mins = text.mid(p + 1);
     const int result = leadingNumber(hours) * 60 + leadingNumber(mins);
     return negative ? -result : result;
+}
+
+bool HoursTextToMinutes(const QString &text, int &minutes)
+{
+    static const QRegularExpression re(QStringLiteral("^\\s*(-?)\\s*(\\d{1,4})\\.(\\d{2})\\s*$"));
+    const QRegularExpressionMatch m = re.match(text);
+    if (!m.hasMatch())
+        return false;
+    const int mins = m.captured(3).toInt();
+    if (mins > 59)
+        return false;
+    const int value = m.captured(2).toInt() * 60 + mins;
+    minutes = m.captured(1).isEmpty() ? value : -value;
+    return true;
+}
+
+QString HoursTextRefusedMessage()
+{
+    return QStringLiteral("Valore non valido: scrivere ore e minuti nella forma h.mm, per esempio 7.30 "
+                          "(con \"-\" davanti per un valore negativo).");
 }
 
 QDate FirstOfMonth(const QDate &d)

@@ -12,6 +12,10 @@ class TQzParamManager;
 // Minutes as "h.mm" text, and back.
 QString MinutesToText(int minutes);
 int TextToMinutes(const QString &text);
+// A typed value "h.mm" (two minute digits, a leading "-" for a negative value) as minutes;
+// false for any other text, which the caller refuses with HoursTextRefusedMessage().
+bool HoursTextToMinutes(const QString &text, int &minutes);
+QString HoursTextRefusedMessage();
 
 QDate FirstOfMonth(const QDate &d);
 struct QzMonthBounds { QDate first; QDate last; int days = 0; };

@@ -7,7 +7,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QStyledItemDelegate>
 #include <QTabBar>
 #include <QTabWidget>
@@ -420,20 +419,6 @@ void TfrZEtQuadra::RicaricaTmbDel(int ianaid, const QDate &rangeStart, const QDa
     QzMessageDlg(QStringLiteral("Operazione conclusa correttamente."), mtInformation, mbOK);
 }
 
-bool TfrZEtQuadra::ParseCorrection(const QString &text, int &minutes)
-{
-    static const QRegularExpression re(QStringLiteral("^\\s*(-?)\\s*(\\d{1,4})\\.(\\d{2})\\s*$"));
-    const QRegularExpressionMatch m = re.match(text);
-    if (!m.hasMatch())
-        return false;
-    const int mins = m.captured(3).toInt();
-    if (mins > 59)
-        return false;
-    const int value = m.captured(2).toInt() * 60 + mins;
-    minutes = m.captured(1).isEmpty() ? value : -value;
-    return true;
-}
-
 void TfrZEtQuadra::correctValue(const QString &field)
 {
     QzQueryCollection *ds = DataSet();
@@ -447,10 +432,9 @@ void TfrZEtQuadra::correctValue(const QString &field)
     for (;;) {
         if (runDialog(*dlg) != QDialog::Accepted)
             return;
-        if (ParseCorrection(dlg->edValue->text(), v))
+        if (HoursTextToMinutes(dlg->edValue->text(), v))
             break;
-        QzMessageDlg(QStringLiteral("Valore non valido: scrivere ore e minuti nella forma h.mm, per esempio 7.30 "
-                                    "(con \"-\" davanti per un valore negativo)."), mtWarning, mbOK);
+        QzMessageDlg(HoursTextRefusedMessage(), mtWarning, mbOK);
         dlg->ValueText = dlg->edValue->text();
     }
     ds->Edit();

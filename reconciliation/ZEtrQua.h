@@ -50,9 +50,6 @@ public:
     // Colour and boldness of a cell of the day row (dataset row) in a column.
     struct CellLook { QColor color; bool bold = false; };
     CellLook CellStyle(int row, const QString &field) const;
-    // A typed correction "h.mm" (a leading "-" for a negative value) as minutes; false
-    // for any other text.
-    static bool ParseCorrection(const QString &text, int &minutes);
     // The dialogs the range actions show (tests replace them to answer).
     std::function<int(QDialog &)> RunDialog;
 

@@ -5,6 +5,7 @@
 #include "reconciliation/ZetuQuaTabs.h"
 #include "reconciliation/ZetuQuaTot.h"
 #include "suite/QzClassRegistry.h"
+#include "suite/QzMessageDlg.h"
 #include <QApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -26,7 +27,16 @@ TfrZetQuaTot::TfrZetQuaTot(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("frZetQuaTot"));
     setToolTip(QStringLiteral("Totali"));
-    auto *main = new QHBoxLayout(this);
+    auto *outer = new QVBoxLayout(this);
+    // whose totals these are, as above the grid
+    laPerson = new QLabel(this);
+    laPerson->setObjectName(QStringLiteral("laPerson"));
+    QFont bold = laPerson->font();
+    bold.setBold(true);
+    laPerson->setFont(bold);
+    outer->addWidget(laPerson);
+    auto *main = new QHBoxLayout;
+    outer->addLayout(main, 1);
     auto *left = new QVBoxLayout;
     auto *grid = new QGridLayout;
     main->addLayout(left, 0);
@@ -96,6 +106,12 @@ TfrZetQuaTot::TfrZetQuaTot(QWidget *parent) : QWidget(parent)
     connect(buRicalcola, &QPushButton::clicked, this, &TfrZetQuaTot::buRicalcolaClick);
     connect(buCalc, &QPushButton::clicked, this, &TfrZetQuaTot::buCalcClick);
     buRicalcola->setEnabled(false);
+}
+
+void TfrZetQuaTot::SetPersonCaption(const QString &text)
+{
+    laPerson->setText(text);
+    laPerson->setToolTip(text);
 }
 
 void TfrZetQuaTot::GetMonthlyMaxima(int ianaid, int &maxSaldo, int &maxPlus)
@@ -179,10 +195,44 @@ void TfrZetQuaTot::LoadTsaTotals(int ianaid, const QDate &dateIn, const QDate &d
     QApplication::restoreOverrideCursor();
 }
 
+bool TfrZetQuaTot::checkHours(const QList<QLineEdit *> &edits)
+{
+    int v = 0;
+    for (QLineEdit *e : edits) {
+        if (HoursTextToMinutes(e->text(), v))
+            continue;
+        QzMessageDlg(HoursTextRefusedMessage(), mtWarning, mbOK);
+        e->setFocus();
+        e->selectAll();
+        return false;
+    }
+    return true;
+}
+
+bool TfrZetQuaTot::CheckTotals(const TZetQuadTotals &totals)
+{
+    // a text that is not a time would be saved as 0
+    if (!checkHours({edOreTurni, edPresenza, edOreLavorate, edOreUtili, edPlus, edSaldo}))
+        return false;
+    int v = 0;
+    for (int i = 0; i < totals.TsaTotals.size(); ++i) {
+        const QTableWidgetItem *item = vleTsa->item(i, 1);
+        if (totals.TsaTotals.at(i).ITGSID != 1 || (item && HoursTextToMinutes(item->text(), v)))
+            continue;
+        QzMessageDlg(HoursTextRefusedMessage(), mtWarning, mbOK);
+        vleTsa->setFocus();
+        vleTsa->setCurrentCell(i, 1);
+        return false;
+    }
+    return true;
+}
+
 void TfrZetQuaTot::buRicalcolaClick()
 {
     if (!edOreTurni->text().contains(QLatin1Char('.')))
         edOreTurni->setText(edOreTurni->text() + QStringLiteral(".00"));
+    if (!checkHours({edOreUtili, edOreTurni, edSaldo, edPlus}))
+        return;
     const int useful = SignedTextToMinutes(edOreUtili->text());
     const int scheduled = SignedTextToMinutes(edOreTurni->text());
     // a figure still as the page showed it counts before its cap

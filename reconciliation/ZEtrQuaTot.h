@@ -17,6 +17,7 @@ class TfrZetQuaTot : public QWidget
 public:
     explicit TfrZetQuaTot(QWidget *parent = nullptr);
 
+    QLabel *laPerson = nullptr;
     QLabel *laOreTurni = nullptr;
     QLineEdit *edOreTurni = nullptr;
     QLabel *laPresenza = nullptr;
@@ -36,6 +37,8 @@ public:
     QPushButton *buCalc = nullptr;
     QLabel *laAlert = nullptr;
 
+    // The person whose totals the page shows, as caption and as tip.
+    void SetPersonCaption(const QString &text);
     // The six sums of the day rows of dmZetQuadra's xqcQuadra, with the monthly caps.
     void ComputePeriodTotals();
     // The value list and dmZetQuadra's TsaTotals for the person and period.
@@ -44,11 +47,15 @@ public:
     // Plus and balance again from the totals as corrected, within the monthly caps.
     void buRicalcolaClick();
     void buCalcClick();
+    // Whether every figure in hours on the page reads as "h.mm" (the types as in totals);
+    // else the user is told, the field takes the focus and false is returned.
+    bool CheckTotals(const TZetQuadTotals &totals);
     // The figures as they stand on the page into the period totals the save reads.
     void StoreTotals(TZetQuadTotals &totals) const;
 
 private:
     void showCaps(int plus, int saldo);
+    bool checkHours(const QList<QLineEdit *> &edits);
     int m_maxSaldo = 0;
     int m_maxPlus = 0;
     QDate m_first, m_last;

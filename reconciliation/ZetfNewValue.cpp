@@ -77,6 +77,8 @@ bool TfmZetNewValue::buOkClick()
     const QString minutes = point < 0 ? QString() : text.mid(point + 1);
     if (minutes.length() > 2) {
         QzMessageDlg(QStringLiteral("I Minuti devono avere solo due cifre!!!"), mtWarning, mbOK);
+        // the dialog stays open for the value to be mended: the keys go back to it
+        edValue->setFocus();
         return false;
     }
     return true;

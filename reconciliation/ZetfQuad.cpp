@@ -430,7 +430,7 @@ void TfmZetQuad::PrepareMonth()
             q->Open();
             const QString name = personName(person);
             frZEtQuadra1->SetPersonCaption(name);
-            frZetQuaTot1->setToolTip(name);
+            frZetQuaTot1->SetPersonCaption(name);
             frZEtQuadra1->SetAnaId(person);
             if (CurrentIndex + 1 < SelectedPersons.size())
                 personName(SelectedPersons.at(CurrentIndex + 1).toInt());
@@ -494,6 +494,10 @@ void TfmZetQuad::SaveAndNextPerson()
     }
     if (QzMessageDlg(QStringLiteral("Vuoi registrare l'operazione di quadratura? Se si risponde NO i valori inseriti "
                                     "non saranno salvati"), mtConfirmation, mbYesNo) == mrYes) {
+        if (!frZetQuaTot1->CheckTotals(*dmZetQuadra)) {
+            Step = 3;
+            return;
+        }
         frZetQuaTot1->StoreTotals(*dmZetQuadra);
         TdmQzConnection *conn = AccessConnection ? AccessConnection : dmZETConn;
         bool refused = !conn;

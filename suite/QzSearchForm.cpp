@@ -284,6 +284,18 @@ bool TfmQzSearch::CanClose()
     return SelectedRow() >= 0;
 }
 
+void TfmQzSearch::setVisible(bool visible)
+{
+    TfmQzOkCancDlg::setVisible(visible);
+    // Opening gives the search box the focus as a Tab would, which selects the text: the
+    // text typed so far (the key that opened the search) must grow with the next keys,
+    // not be replaced by them.
+    if (visible) {
+        edSearch->deselect();
+        edSearch->end(false);
+    }
+}
+
 void TfmQzSearch::showEvent(QShowEvent *e)
 {
     TfmQzOkCancDlg::showEvent(e);

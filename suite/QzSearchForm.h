@@ -63,6 +63,8 @@ public:
     QComboBox *cbField = nullptr;
     QTableView *grSearch = nullptr;
 
+    void setVisible(bool visible) override;
+
 protected:
     bool CanClose() override;
     void showEvent(QShowEvent *e) override;

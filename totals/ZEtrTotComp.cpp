@@ -10,7 +10,8 @@ TfrZEtTotComp::TfrZEtTotComp(QWidget *parent) : TfrQzDBROGrid(parent)
     chkManModify = new QCheckBox(QStringLiteral("Visualizza variazioni manuali"), tbMain);
     chkManModify->setObjectName(QStringLiteral("chkManModify"));
     tbMain->addSeparator();
-    tbMain->addWidget(chkManModify);
+    // a tool bar shows its widgets by their actions: the box is hidden through this one
+    actManModify = tbMain->addWidget(chkManModify);
     // one page only: the grid
     pcMain->removeTab(pcMain->indexOf(tsDetail));
     pcMain->tabBar()->hide();

@@ -1,6 +1,7 @@
 #pragma once
 #include "suite/QzDBGrid.h"
 
+class QAction;
 class QCheckBox;
 
 // Totals grid with the check box "Visualizza variazioni manuali" (`chkManModify`) that shows
@@ -13,6 +14,8 @@ public:
     explicit TfrZEtTotComp(QWidget *parent = nullptr);
 
     QCheckBox *chkManModify = nullptr;
+    // The tool-bar place of the check box: hiding it hides the box (a grid that offers no correction).
+    QAction *actManModify = nullptr;
 
     // The columns shown only while the check box is ticked, by index, with their widths
     // when shown (-1: as they are).

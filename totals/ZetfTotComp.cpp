@@ -36,7 +36,8 @@ QString ZetCorrectionHelp(const QString &field, const QString &noteLine)
            + QStringLiteral("Valore da inserire nel campo modifica totale= 03.32\r\r\n") + noteLine;
 }
 
-bool ZetAskNewTotal(QWidget *owner, const QString &title, const QString &current, QString &typed, QString &note)
+bool ZetAskNewTotal(QWidget *owner, const QString &title, const QString &current, QString &typed, QString &note,
+                    bool minutes)
 {
     TfmZetNewValue dlg(owner);
     fmZetNewValue = &dlg;
@@ -45,7 +46,15 @@ bool ZetAskNewTotal(QWidget *owner, const QString &title, const QString &current
         dlg.lTotComp->setText(title);
     dlg.ValueText = current;
     dlg.meNote->setPlainText(note);
-    const bool ok = dlg.exec() == QDialog::Accepted;
+    bool ok = false;
+    for (;;) {
+        ok = dlg.exec() == QDialog::Accepted;
+        int v = 0;
+        if (!ok || !minutes || CorrectionMinutes(dlg.edValue->text(), v))
+            break;
+        QzMessageDlg(HoursTextRefusedMessage(), mtWarning, mbOK);
+        dlg.ValueText = dlg.edValue->text();
+    }
     typed = dlg.edValue->text();
     note = dlg.meNote->toPlainText();
     fmZetNewValue = nullptr;
@@ -228,7 +237,8 @@ void TfmZetTotComp::correct(QzQueryCollection *ds, TfrZEtTotComp *frame, bool it
         }
         QString typed;
         const QString title = item ? QStringLiteral("Modifica totale complessivo:") : QString();
-        if (ZetAskNewTotal(this, title, ds->FieldByName(QStringLiteral("STOTALI")).toString(), typed, note))
+        // a type row's kind (hours or a count) is checked by the correction itself
+        if (ZetAskNewTotal(this, title, ds->FieldByName(QStringLiteral("STOTALI")).toString(), typed, note, item))
             CorrectCumulativeTotal(itcmid, typed, note, ds->Connection());
     } catch (const QzError &e) {
         QzMessageDlg(e.message(), mtError, mbOK);

@@ -45,5 +45,7 @@ private:
 // "MODIFICA TOTALE COMPLESSIVO") and the note's closing line.
 QString ZetCorrectionHelp(const QString &field, const QString &noteLine);
 // Asks the new total in the new-value dialog, owned by owner: the title (empty: none, and no
-// note), the text shown and the note; false when the user cancels.
-bool ZetAskNewTotal(QWidget *owner, const QString &title, const QString &current, QString &typed, QString &note);
+// note), the text shown and the note; false when the user cancels. A total in minutes is
+// asked again, note kept, while the text is not a time.
+bool ZetAskNewTotal(QWidget *owner, const QString &title, const QString &current, QString &typed, QString &note,
+                    bool minutes = true);

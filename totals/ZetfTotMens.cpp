@@ -48,7 +48,7 @@ TfmZetTotMens::TfmZetTotMens(QWidget *parent) : TfmQzChildDB(parent)
     frZetTotMensTsa = new TfrZetTotMens(tsTsa);
     frZetTotMensTsa->setObjectName(QStringLiteral("frZetTotMensTsa"));
     frZetTotMensTsa->setToolTip(QStringLiteral("Tipologie Presenza/Assenza"));
-    frZetTotMensTsa->chkManModify->hide();
+    frZetTotMensTsa->actManModify->setVisible(false);
     (new QVBoxLayout(tsTsa))->addWidget(frZetTotMensTsa);
     Splitter1->addWidget(frZetAnaTotMens);
     Splitter1->addWidget(pcTotMen);

@@ -9,6 +9,15 @@
 namespace {
 int intOf(const QVariant &v) { return v.isNull() ? 0 : v.toInt(); }
 
+// a typed total that is not a time is refused: read as 0 it would wipe the total
+int typedMinutes(const QString &text)
+{
+    int x = 0;
+    if (!CorrectionMinutes(text, x))
+        throw QzError(HoursTextRefusedMessage());
+    return x;
+}
+
 void saveNote(const QString &table, const QString &column, const QString &key, int id, const QString &note,
               const QSqlDatabase &db)
 {
@@ -18,16 +27,13 @@ void saveNote(const QString &table, const QString &column, const QString &key, i
 }
 }
 
-int CorrectionMinutes(const QString &text)
+bool CorrectionMinutes(const QString &text, int &minutes)
 {
     QString t = text.trimmed();
     t.replace(QLatin1Char(','), QLatin1Char('.'));
     if (!t.contains(QLatin1Char('.')))
         t += QStringLiteral(".00");
-    const int minus = t.indexOf(QLatin1Char('-'));
-    if (minus >= 0)
-        return -TextToMinutes(t.mid(minus + 1));
-    return TextToMinutes(t);
+    return HoursTextToMinutes(t, minutes);
 }
 
 bool CorrectionCount(const QString &text, int &value)
@@ -44,7 +50,7 @@ bool CorrectionCount(const QString &text, int &value)
 
 bool CorrectMonthTotal(int itmeid, const QString &text, const QString &note, int iansid, const QSqlDatabase &db)
 {
-    const int x = CorrectionMinutes(text);
+    const int x = typedMinutes(text);
     return ZetRunUnitOfWork(db, [&]() {
         QzQuery r(db, QStringLiteral("SELECT IANAID, IVQTID, ITMETOT, ITMEMODMAN, ITMEORIGTOT FROM TTME_TOTALIMENS "
                                      "WHERE ITMEID = :ITMEID"));
@@ -84,7 +90,7 @@ bool CorrectCumulativeTotal(int itcmid, const QString &text, const QString &note
             if (!CorrectionCount(text, x))
                 throw QzError(QStringLiteral("Questa tipologia si conta in giorni: inserire un numero intero (es. 3 o -1)."));
         } else {
-            x = CorrectionMinutes(text);
+            x = typedMinutes(text);
         }
         const int d = x - tot;
         if (d != 0) {

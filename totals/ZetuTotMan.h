@@ -10,8 +10,9 @@
 // Database errors throw QzError; a text that is not a valid value throws it too, with the
 // message for the user.
 
-// A typed total as minutes: "2" is 2.00, "-1.30" is -90, "1.5" is 65 minutes.
-int CorrectionMinutes(const QString &text);
+// A typed total as minutes: "2" is 2.00, "-1.30" is -90, "1,30" is 90; false for a text
+// that is not "h.mm" (letters, "1.5", minutes above 59), which would lose the total.
+bool CorrectionMinutes(const QString &text, int &minutes);
 // A typed count of a counted type: a whole number with an optional "-"; false when it is not one.
 bool CorrectionCount(const QString &text, int &value);
 

@@ -83,6 +83,8 @@ private slots:
         if (!accepted) {
             QCOMPARE(prompter.prompts.first().type, mtWarning);
             QCOMPARE(prompter.prompts.first().buttons, QzMsgDlgButtons(mbOK));
+            // the value takes the keys again after the message
+            QCOMPARE(dlg.focusWidget(), dlg.edValue);
         }
     }
 

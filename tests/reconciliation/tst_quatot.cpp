@@ -3,6 +3,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
+#include "core/ZETuUtil.h"
 #include "reconciliation/ZEtrQuaTot.h"
 #include "reconciliation/ZetuQuaTot.h"
 #include "reconciliation/ZetuTotali.h"
@@ -219,6 +220,62 @@ private slots:
                                        "AND IVQTID = 5").arg(month)), 49);
         QCOMPARE(scalar(QStringLiteral("SELECT ITMETOT FROM TTME_TOTALIMENS WHERE IANAID = 1 AND IANNOMESID = %1 "
                                        "AND ITSAID = 20").arg(month)), 195);
+    }
+
+    // A figure in hours that is not a time would be saved as 0: the page refuses it before
+    // the save and before the recompute, and shows the user the field.
+    void unreadableHoursRefused_data()
+    {
+        QTest::addColumn<QString>("field");   // an edit's name, or "row" for the type in hours
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("recompute");  // the recompute reads the field too
+        QTest::newRow("presence letters") << "edPresenza" << "abc" << false;
+        QTest::newRow("worked emptied") << "edOreLavorate" << "" << false;
+        QTest::newRow("useful one minute digit") << "edOreUtili" << "1.5" << true;
+        QTest::newRow("balance minutes above 59") << "edSaldo" << "-1.75" << true;
+        QTest::newRow("scheduled letters") << "edOreTurni" << "abc" << true;
+        QTest::newRow("type in hours") << "row" << "abc" << false;
+    }
+    void unreadableHoursRefused()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, text);
+        QFETCH(bool, recompute);
+        exec(QStringLiteral("INSERT INTO TGIU_GIUSTIFIC (IGIUID, IQUGID, DGIUDATE, ITSAID, IGIUDURATA, LALLGIORNO) "
+                            "VALUES (700, %1, DATE '2024-03-04', 20, 360, 0)").arg(FindDayRowId(1, m(4), db)));
+        exec(QStringLiteral("INSERT INTO TGIU_GIUSTIFIC (IGIUID, IQUGID, DGIUDATE, ITSAID, IGIUDURATA, LALLGIORNO) "
+                            "VALUES (701, %1, DATE '2024-03-05', 21, 360, 0)").arg(FindDayRowId(1, m(5), db)));
+        TfrZetQuaTot f;
+        f.show();
+        f.ComputePeriodTotals();
+        f.LoadTsaTotals(1, m(1), m(31));
+        QCOMPARE(f.vleTsa->rowCount(), 2);
+        const int hoursRow = dm->TsaTotals.at(0).ITGSID == 1 ? 0 : 1;
+        // the page as filled, and a counted type that is not a number, pass (the count is 0)
+        f.vleTsa->item(1 - hoursRow, 1)->setText(QStringLiteral("tre"));
+        QVERIFY(f.CheckTotals(*dm));
+        QVERIFY(prompter.prompts.isEmpty());
+
+        QWidget *wrong = field == QLatin1String("row") ? static_cast<QWidget *>(f.vleTsa) : f.findChild<QLineEdit *>(field);
+        QVERIFY(wrong);
+        if (auto *e = qobject_cast<QLineEdit *>(wrong))
+            e->setText(text);
+        else
+            f.vleTsa->item(hoursRow, 1)->setText(text);
+        f.buCalc->setFocus();
+        QVERIFY(!f.CheckTotals(*dm));
+        QCOMPARE(prompter.texts(), QStringList{HoursTextRefusedMessage()});
+        QCOMPARE(f.focusWidget(), wrong);
+        if (wrong == f.vleTsa)
+            QCOMPARE(f.vleTsa->currentRow(), hoursRow);
+
+        prompter.clear();
+        const QString plus = f.edPlus->text();
+        f.buRicalcola->setEnabled(true);
+        f.buRicalcola->click();
+        QCOMPARE(prompter.prompts.size(), recompute ? 1 : 0);
+        if (recompute)
+            QCOMPARE(f.edPlus->text(), plus);
     }
 
     void typeTotalsOfArchivedOnly()

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QTabWidget>
 #include "core/ZETmAtt.h"
+#include "core/ZETuUtil.h"
 #include "reconciliation/ZEtrQua.h"
 #include "reconciliation/ZEtrQuaTot.h"
 #include "reconciliation/ZetfNewValue.h"
@@ -124,6 +125,17 @@ private slots:
         setAnomalies(0);
         w.acForwardExecute();
         QCOMPARE(w.Step, 3);
+        // A total typed as no time is refused: nothing saved, the totals page stays.
+        const QString presence = w.frZetQuaTot1->edPresenza->text();
+        w.frZetQuaTot1->edPresenza->setText(QStringLiteral("abc"));
+        prompter.clear();
+        prompter.answer(mrYes);     // save?
+        w.acForwardExecute();
+        QVERIFY(prompted(QStringLiteral("Valore non valido")));
+        QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM TTME_TOTALIMENS WHERE IANAID = 2 AND IANNOMESID = %1").arg(month)), 0);
+        QCOMPARE(w.Step, 3);
+        QCOMPARE(w.pcQuad->currentWidget(), w.tsTotali);
+        w.frZetQuaTot1->edPresenza->setText(presence);
         prompter.clear();
         prompter.answer(mrYes);     // save?
         prompter.answer(mrCancel);  // new selection?
@@ -234,7 +246,7 @@ private slots:
                               {"", false, 0}};
         for (const Case &c : cases) {
             int v = 0;
-            QCOMPARE(TfrZEtQuadra::ParseCorrection(QString::fromLatin1(c.text), v), c.ok);
+            QCOMPARE(HoursTextToMinutes(QString::fromLatin1(c.text), v), c.ok);
             if (c.ok)
                 QCOMPARE(v, c.minutes);
         }
@@ -355,6 +367,8 @@ private slots:
         QCOMPARE(dayOf(dm->xqcQuaTrn, "DQTUDATE"), 1);
         QVERIFY(!dm->xqcQuaTmb->Active());
         QCOMPARE(w.frZEtQuadra1->laPerson->text(), QStringLiteral("ROSSI  ANNA"));
+        QCOMPARE(w.frZetQuaTot1->laPerson->text(), QStringLiteral("ROSSI  ANNA"));
+        QCOMPARE(w.frZetQuaTot1->laPerson->toolTip(), QStringLiteral("ROSSI  ANNA"));
         QVERIFY(q->Locate(QStringLiteral("DQUGDATE"), m(4)));
         QCOMPARE(dayOf(dm->xqcQuaTrn, "DQTUDATE"), 4);
         for (QzQueryCollection *ds : {dm->xqcQuaTrn, dm->xqcQuaTmb, dm->xqcQGiu, dm->xqcQuaPrfQua})

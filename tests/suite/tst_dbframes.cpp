@@ -212,6 +212,25 @@ private slots:
         QCOMPARE(dlg.RowCount(), 0);
     }
 
+    // A search opened by a typed key shows it, and the keys typed next carry it on.
+    void searchDialogGoesOnWithTheTypedText()
+    {
+        TfmQzSearch dlg(nullptr, db());
+        dlg.SetKeyField(QStringLiteral("ISEDID"));
+        dlg.SetSql(QStringLiteral("SELECT ISEDID, SSEDDESC FROM TSED_SEDI WHERE ##WHERE## ##ORDERBY##"));
+        dlg.SetSearchField(QStringLiteral("SSEDDESC"));
+        dlg.SetSearchText(QStringLiteral("z"));
+        dlg.show();
+        QCOMPARE(dlg.focusWidget(), dlg.edSearch);
+        QTest::keyClicks(dlg.edSearch, QStringLiteral("eta"));
+        QCOMPARE(dlg.edSearch->text(), QStringLiteral("zeta"));
+        // Enter searches the whole text and takes the row found
+        QTest::keyClick(dlg.edSearch, Qt::Key_Return);
+        QCOMPARE(dlg.RowCount(), 1);
+        QCOMPARE(dlg.result(), int(QDialog::Accepted));
+        QCOMPARE(dlg.SelectedKey().toInt(), 3);
+    }
+
     // The first rows read size the columns that have no width of their own.
     void searchDialogFitsItsTexts()
     {

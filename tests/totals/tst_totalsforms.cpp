@@ -98,18 +98,31 @@ private slots:
     void typedValues_data()
     {
         QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("ok");
         QTest::addColumn<int>("minutes");
-        QTest::newRow("whole hours") << "2" << 120;
-        QTest::newRow("negative") << "-1.30" << -90;
-        QTest::newRow("comma") << "1,30" << 90;
-        QTest::newRow("minutes after the point") << "1.5" << 65;
-        QTest::newRow("no number") << "abc" << 0;
+        QTest::newRow("whole hours") << "2" << true << 120;
+        QTest::newRow("negative") << "-1.30" << true << -90;
+        QTest::newRow("negative whole hours") << "-2" << true << -120;
+        QTest::newRow("comma") << "1,30" << true << 90;
+        QTest::newRow("blanks around") << " 03.32 " << true << 212;
+        QTest::newRow("zero") << "0" << true << 0;
+        // texts that are not times are refused, as in the day grid, instead of wiping the total
+        QTest::newRow("one minute digit") << "1.5" << false << 0;
+        QTest::newRow("no number") << "abc" << false << 0;
+        QTest::newRow("letters after the point") << "abc.00" << false << 0;
+        QTest::newRow("minutes above 59") << "1.75" << false << 0;
+        QTest::newRow("empty") << "" << false << 0;
+        QTest::newRow("two points") << "1.2.3" << false << 0;
     }
     void typedValues()
     {
         QFETCH(QString, text);
+        QFETCH(bool, ok);
         QFETCH(int, minutes);
-        QCOMPARE(CorrectionMinutes(text), minutes);
+        int v = -1;
+        QCOMPARE(CorrectionMinutes(text, v), ok);
+        if (ok)
+            QCOMPARE(v, minutes);
         int n = 0;
         QVERIFY(CorrectionCount(QStringLiteral("-1"), n));
         QCOMPARE(n, -1);
@@ -144,6 +157,11 @@ private slots:
         QVERIFY(!CorrectMonthTotal(row, QStringLiteral("03.00"), QStringLiteral("altra nota"), 23));
         QCOMPARE(value(QStringLiteral("SELECT BTMEMODNOTE FROM TTME_TOTALIMENS WHERE ITMEID = %1").arg(row)).toString(),
                  QStringLiteral("altra nota"));
+        // A text that is not a time changes nothing, not even the note.
+        QVERIFY_THROWS_EXCEPTION(QzError, CorrectMonthTotal(row, QStringLiteral("abc"), QStringLiteral("persa"), 23));
+        QCOMPARE(TestDb::rows(db(), QStringLiteral("SELECT ITMETOT, ITMEMODMAN, ITMEORIGTOT, BTMEMODNOTE FROM TTME_TOTALIMENS "
+                                                   "WHERE ITMEID = %1").arg(row)),
+                 QStringList{QStringLiteral("180|98|82|altra nota")});
 
         m_prompter.answer(mrYes);
         QCOMPARE(saveMonth(2023, 10, 50), TZetSaveResult::Saved);
@@ -168,6 +186,8 @@ private slots:
         QVERIFY(CorrectCumulativeTotal(902, QStringLiteral("6"), QStringLiteral("ignorata")));
         QVERIFY_THROWS_EXCEPTION(QzError, CorrectCumulativeTotal(902, QStringLiteral("3.00"), QString()));
         QVERIFY(CorrectCumulativeTotal(903, QStringLiteral("2"), QString()));
+        for (int id : {901, 903})
+            QVERIFY_THROWS_EXCEPTION(QzError, CorrectCumulativeTotal(id, QStringLiteral("abc"), QStringLiteral("persa")));
         QCOMPARE(TestDb::rows(db(), QStringLiteral("SELECT ITSAID, ITCMTOT, ITCMMODMAN, BTCMMODNOTE FROM TTCM_TOTCOMPLESS "
                                                    "WHERE ITSAID IS NOT NULL ORDER BY ITSAID")),
                  (QStringList{QStringLiteral("20|120|60|-"), QStringLiteral("30|6|2|-")}));

@@ -1,4 +1,5 @@
 #include <QtTest>
+#include <functional>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -8,6 +9,7 @@
 #include <QPlainTextEdit>
 #include <QTableView>
 #include <QTreeWidget>
+#include "core/ZETuUtil.h"
 #include "reconciliation/ZetfNewValue.h"
 #include "reconciliation/ZetmQuadra.h"
 #include "suite/QzDBEdits.h"
@@ -44,6 +46,16 @@ class TestTotalsWindows : public QObject, public TMasterDataFixture
             fmZetNewValue->edValue->setText(text);
             fmZetNewValue->meNote->setPlainText(note);
             fmZetNewValue->accept();
+        });
+    }
+    // Runs the action on the new-value dialog once it shows (again).
+    static void onNewValue(std::function<void(TfmZetNewValue *)> action, int tries = 300)
+    {
+        QTimer::singleShot(10, [action, tries]() {
+            if (fmZetNewValue && fmZetNewValue->isVisible())
+                action(fmZetNewValue);
+            else if (tries > 0)
+                onNewValue(action, tries - 1);
         });
     }
     static int column(TfrQzDBROGrid *f, const QString &field)
@@ -148,6 +160,42 @@ private slots:
         // the description column never corrects
         clickCell(g, 4, QStringLiteral("SVQTSDESC"));
         QCOMPARE(m_prompter.prompts.size(), 2);
+        // a text that is not a time is refused and asked again, with the note kept; nothing
+        // is written until a time is given
+        QString shownAgain, noteAgain;
+        onNewValue([&](TfmZetNewValue *d) {
+            d->edValue->setText(QStringLiteral("abc"));
+            d->meNote->setPlainText(QStringLiteral("persa?"));
+            d->accept();
+            onNewValue([&](TfmZetNewValue *again) {
+                shownAgain = again->edValue->text();
+                noteAgain = again->meNote->toPlainText();
+                again->reject();
+            });
+        });
+        clickCell(g, 1, QStringLiteral("STOTALI"));
+        QCOMPARE(m_prompter.texts().at(3), HoursTextRefusedMessage());
+        QCOMPARE(shownAgain, QStringLiteral("abc"));
+        QCOMPARE(noteAgain, QStringLiteral("persa?"));
+        QCOMPARE(TestDb::rows(db(), QStringLiteral("SELECT ITMETOT, ITMEMODMAN, ITMEORIGTOT, BTMEMODNOTE FROM TTME_TOTALIMENS WHERE ITMEID = 902")),
+                 QStringList{QStringLiteral("60|-|-|-")});
+    }
+
+    // The type page offers no correction, so no box to show the manual columns; the item page
+    // and the cumulative window keep theirs.
+    void manualBoxShownWhereCorrected()
+    {
+        auto *w = qobject_cast<TfmZetTotMens *>(openWindow(QStringLiteral("TfmZetTotMens")));
+        QVERIFY(w);
+        QVERIFY(w->frZetTotMenVqt->chkManModify->isVisible());
+        w->pcTotMen->setCurrentWidget(w->tsTsa);
+        QVERIFY(w->frZetTotMensTsa->grFrame->isVisible());
+        QVERIFY(!w->frZetTotMensTsa->chkManModify->isVisible());
+        auto *c = qobject_cast<TfmZetTotComp *>(openWindow(QStringLiteral("TfmZetTotComp")));
+        QVERIFY(c);
+        QVERIFY(c->frZEtTotCompVqt->chkManModify->isVisible());
+        c->pcTotComp->setCurrentWidget(c->tsTotCompTSa);
+        QVERIFY(c->frZEtTotCompTsa->chkManModify->isVisible());
     }
 
     void cumulativeCorrection()
