@@ -214,7 +214,9 @@ private slots:
         row(8034, "rawday", {"Ritardi oltre la flessibilità del giorno", "Rossi Maria", "07.30", "F10", "08.05", "00.35",
                              "Dipendenti in ritardo: 1"});
         row(8034, "rawday", {"!Rossi Maria", "Nessun dipendente in ritardo oltre la flessibilità"}, QDate(2025, 9, 16), " without clock-ins");
-        row(8021, "absent", {"Assenti del giorno", "Rossi Maria"});
+        row(8021, "absent", {"Assenti del giorno", "Rossi Maria", "Assenti: 1"});
+        // clocked in on the 15th: not absent
+        row(8021, "absent", {"!Rossi Maria", "Nessun assente"}, QDate(2025, 9, 15), " clocked in");
         row(8025, "absent", {"Assenti senza giustificativo del giorno", "01/10/2025", "Rossi Maria",
                              "Assenti senza giustificativo: 1"}, QDate(2025, 10, 1));
         row(8025, "absent", {"!Rossi Maria", "Nessun assente senza giustificativo"}, QDate(2025, 9, 16), " on holiday");
