@@ -335,6 +335,43 @@ private slots:
         QVERIFY2(text.contains(QStringLiteral("08.05")), qPrintable(text));
     }
 
+    // The first staff row is already current when the dialog closes: it still gets the chosen
+    // range (the shifts of each day) and not what a one-day report left.
+    void rangeForTheFirstStaffRow()
+    {
+        // Bianchi (1002), first in the list, late on the 15th and the 17th
+        exec(QStringLiteral("INSERT INTO TTMB_TIMBRATURE (ITMBID, IANABDGID, ITMBQORA, STMBQVERSO, STMBQORG, DTMBQDATA) "
+                            "VALUES (50, 1002, 490, '0', 'T1', DATE '2025-09-15')"));
+        exec(QStringLiteral("INSERT INTO TTMB_TIMBRATURE (ITMBID, IANABDGID, ITMBQORA, STMBQVERSO, STMBQORG, DTMBQDATA) "
+                            "VALUES (51, 1002, 495, '0', 'T1', DATE '2025-09-17')"));
+        auto chooseBianchi = [](TfmQzMultiSelect &f) {
+            QzQueryCollection *l = f.xqcMultiSelect();
+            for (int r = 0; l && r < l->RecordCount(); ++r)
+                if (l->Value(r, QStringLiteral("IANAID")).toInt() == 1002)
+                    f.SelectRow(r, false);
+        };
+        QString error;
+        run(8019, true, [&](TfmQzMultiSelect &f) {
+            auto *d = qobject_cast<TfmZetRSelDate *>(&f);
+            d->rxdFine->SetDate(QDate(2025, 9, 15));
+            d->rgTmb->SetItemIndex(0);
+            chooseBianchi(f);
+        }, &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        exec(QStringLiteral("DELETE FROM TQTU_QUADTURNI WHERE IANAOROID = 1001 AND DQTUDATE > DATE '2025-09-15'"));
+        const QString text = run(8043, true, [&](TfmQzMultiSelect &f) {
+            auto *r = qobject_cast<TfmZetRSelDateBetween *>(&f);
+            r->rxdInizio->SetDate(QDate(2025, 9, 15));
+            r->rxdFine->SetDate(QDate(2025, 9, 19));
+            r->rgTmb->SetItemIndex(0);
+            chooseBianchi(f);
+        }, &error);
+        exec(QStringLiteral("DELETE FROM TTMB_TIMBRATURE WHERE ITMBID IN (50, 51)"));
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        for (const char *v : {"Bianchi Giuseppe", "15/09/2025", "08.10", "17/09/2025", "08.15"})
+            QVERIFY2(text.contains(QLatin1String(v)), qPrintable(QStringLiteral("%1 missing in:\n%2").arg(QLatin1String(v), text)));
+    }
+
     // The month time card of Rossi, September 2025, from its column header to its totals.
     void monthTimeCardLineByLine()
     {
