@@ -412,18 +412,23 @@ void TdmZETRpt::SetupReportQueries()
         "CASE WHEN %4 < %1 AND %1 < %3 AND %2 < %4 THEN %1 - %4 "
         "WHEN %4 < %2 AND %2 <= %3 AND %1 > %3 THEN %3 - %2 "
         "WHEN %1 <= %4 OR %2 > %3 THEN 0 ELSE %1 - %2 END").arg(e, p, in, fin);
+    // Besides each clock-in, what the report prints: the pair's entry, the minutes of a holiday
+    // pair and the person's totals of the range.
+    const QString holiday = QStringLiteral(
+        "CASE WHEN Y.FESTIVO = 1 THEN COALESCE(Y.DELTA_NOTT, 0) + COALESCE(Y.DELTA_DIURNO, 0) ELSE 0 END");
     qquServ_NoF_NeF->SelectSQL = QStringLiteral(
-        "SELECT X.ANAID, X.DTMBQDATA, X.ITMBQORA, X.STMBQVERSO, "
+        "SELECT Y.*, %3 AS MIN_FEST, SUM(COALESCE(Y.DELTA_NOTT, 0)) OVER () AS TOT_NOTT, SUM(%3) OVER () AS TOT_FEST "
+        "FROM (SELECT X.ANAID, X.DTMBQDATA, X.ITMBQORA, X.STMBQVERSO, "
         "CASE WHEN X.STMBQVERSO = '1' THEN %1 ELSE 0 END AS DELTA_NOTT, "
         "CASE WHEN X.STMBQVERSO = '1' THEN %2 ELSE 0 END AS DELTA_DIURNO, "
-        "(SELECT FIRST 1 C.IFESTIVO FROM PHOV_CALENDARIO(X.DTMBQDATA, X.DTMBQDATA) C) AS FESTIVO "
+        "(SELECT FIRST 1 C.IFESTIVO FROM PHOV_CALENDARIO(X.DTMBQDATA, X.DTMBQDATA) C) AS FESTIVO, X.P AS IENTRATA "
         "FROM (SELECT N.ANAID, N.DTMBQDATA, N.ITMBQORA, N.STMBQVERSO, OIN.IOREMINID AS NIN, OFIN.IOREMINID AS NFIN, "
         "  (SELECT MAX(PE.ITMBQORA) FROM PZET_NOFNEF(:IANAID, N.DTMBQDATA, N.DTMBQDATA) PE "
         "    WHERE PE.STMBQVERSO = '0' AND PE.ITMBQORA < N.ITMBQORA) AS P "
         "  FROM PZET_NOFNEF(:IANAID, :DSTART, :DEND) N "
         "  INNER JOIN TOREMIN OIN ON (OIN.IOREMINID = :IN_NOTT) "
-        "  INNER JOIN TOREMIN OFIN ON (OFIN.IOREMINID = :FIN_NOTT)) X "
-        "ORDER BY X.DTMBQDATA, X.ITMBQORA").arg(deltaNight, deltaDay);
+        "  INNER JOIN TOREMIN OFIN ON (OFIN.IOREMINID = :FIN_NOTT)) X) Y "
+        "ORDER BY Y.DTMBQDATA, Y.ITMBQORA").arg(deltaNight, deltaDay, holiday);
     declare(qquServ_NoF_NeF, {{"IANAID", kInt}, {"DSTART", kDate}, {"DEND", kDate}, {"IN_NOTT", kInt}, {"FIN_NOTT", kInt}});
 
     // ---- one-day, range and shift reports on clock-ins ----

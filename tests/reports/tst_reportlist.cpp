@@ -199,7 +199,9 @@ private slots:
         row(8031, "month", {"Cartellino mensile", "settembre 2025", "Rossi Maria", "lun 15/09", "06.05", "10.00"});
         row(8045, "month", {"Giorni quadrati", "Rossi Maria", "lun 15/09", "08.05"});
         row(8046, "interval", {"Totali per mese", "Rossi Maria", "settembre", "10.00"});
-        row(8047, "month", {"Servizio notturno e festivo", "Rossi Maria"});
+        // her daytime clock-ins of a working day are neither night nor holiday service
+        row(8047, "month", {"Servizio notturno e festivo", "Rossi Maria", "Nessun servizio notturno o festivo nel mese",
+                            "!14.05"});
         row(8019, "day", {"Timbrature del giorno", "15/09/2025", "Rossi Maria", "08.00", "14.05"});
         row(8058, "site", {"per sede", "Rossi Maria", "08.00", "Sede centrale"});
         row(8020, "day", {"Ritardi del giorno", "Rossi Maria"});
@@ -333,6 +335,31 @@ private slots:
             QVERIFY2(shifts(day) > 0, day);
         // her entry at 08.05 is late on the 07.30 shift copied for that day
         QVERIFY2(text.contains(QStringLiteral("08.05")), qPrintable(text));
+    }
+
+    // The night and holiday service of a month: the night and holiday time of each pair and
+    // the person's totals.
+    void nightAndHolidayService()
+    {
+        exec(QStringLiteral("INSERT INTO TYCAL_CALENDARIO (DYCALDATA, IYCALFESTIVO) VALUES (DATE '2025-09-15', 1)"));
+        exec(QStringLiteral("INSERT INTO TTMB_TIMBRATURE (ITMBID, IANABDGID, ITMBQORA, STMBQVERSO, STMBQORG, DTMBQDATA) "
+                            "VALUES (60, 1001, 1290, '0', 'T1', DATE '2025-09-19')"));
+        exec(QStringLiteral("INSERT INTO TTMB_TIMBRATURE (ITMBID, IANABDGID, ITMBQORA, STMBQVERSO, STMBQORG, DTMBQDATA) "
+                            "VALUES (61, 1001, 1440, '1', 'T1', DATE '2025-09-19')"));
+        QString error;
+        const QString text = run(8047, true, [](TfmQzMultiSelect &f) { month(f, QDate(2025, 9, 1)); chooseRossi(f); }, &error);
+        exec(QStringLiteral("DELETE FROM TTMB_TIMBRATURE WHERE ITMBID IN (60, 61)"));
+        exec(QStringLiteral("DELETE FROM TYCAL_CALENDARIO"));
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QStringList lines;
+        for (const QString &l : text.split(QLatin1Char('\n')))
+            if (!l.simplified().isEmpty())
+                lines << l.simplified();
+        const int head = lines.indexOf(QStringLiteral("Data Entrata Uscita Notturno Festivo"));
+        QVERIFY2(head > 0, qPrintable(text));
+        // the holiday pair 08.05-14.05 (the acquired clock-ins), the night from 22.00
+        QCOMPARE(lines.mid(head + 1, 3), (QStringList{"15/09/2025 08.05 14.05 06.00", "19/09/2025 21.30 24.00 02.00",
+                                                      "Totale del mese 02.00 06.00"}));
     }
 
     // The first staff row is already current when the dialog closes: it still gets the chosen

@@ -182,7 +182,7 @@ private slots:
             "ITSAID STSASDESC ITGSID IPREASSID ITMETOT MODMAN_MENS MODMAN_COMP", 1);
         row("qquMesi", "DDATEIN=2025-09-01;DDATEOUT=2026-08-31", "IANNOMESID IMESID SANNOSDESC SMESLDESC", 12);
         row("qquServ_NoF_NeF", person + "DSTART=2025-09-01;DEND=2025-09-30;IN_NOTT=1320;FIN_NOTT=360",
-            "ANAID DTMBQDATA ITMBQORA STMBQVERSO DELTA_NOTT DELTA_DIURNO FESTIVO", 2);
+            "ANAID DTMBQDATA ITMBQORA STMBQVERSO DELTA_NOTT DELTA_DIURNO FESTIVO IENTRATA MIN_FEST TOT_NOTT TOT_FEST", 2);
         row("qquEleFiltrato", "idwgId=1", filtered, 4);
         row("qquFiltraAssenti", "idwgId=1", filtered + QStringLiteral(" SQUAPLDESC"), 4);
         row("qquPresenti", person + range, "DTMBQDATA", 1);
@@ -402,6 +402,14 @@ private slots:
         QCOMPARE(q->Value(1, QStringLiteral("DELTA_NOTT")).toInt(), night);
         QCOMPARE(q->Value(1, QStringLiteral("DELTA_DIURNO")).toInt(), dayTime);
         QCOMPARE(q->Value(1, QStringLiteral("FESTIVO")).toInt(), 1);
+        // on a holiday the whole pair counts, on every row the person's totals
+        QCOMPARE(q->Value(1, QStringLiteral("IENTRATA")).toInt(), entry);
+        QCOMPARE(q->Value(0, QStringLiteral("MIN_FEST")).toInt(), 0);
+        QCOMPARE(q->Value(1, QStringLiteral("MIN_FEST")).toInt(), exit - entry);
+        for (int r : {0, 1}) {
+            QCOMPARE(q->Value(r, QStringLiteral("TOT_NOTT")).toInt(), night);
+            QCOMPARE(q->Value(r, QStringLiteral("TOT_FEST")).toInt(), exit - entry);
+        }
     }
 
     // A night shift across midnight: the exit after midnight has no entry on its own day, so
@@ -428,6 +436,8 @@ private slots:
         QCOMPARE(q->Value(3, QStringLiteral("DELTA_DIURNO")).toInt(), 60);   // 06.00 - 07.00
         QVERIFY(q->Value(4, QStringLiteral("DELTA_NOTT")).isNull());
         QVERIFY(q->Value(4, QStringLiteral("DELTA_DIURNO")).isNull());
+        QCOMPARE(q->Value(0, QStringLiteral("TOT_NOTT")).toInt(), 480);   // no holiday, the orphan exit counts nothing
+        QCOMPARE(q->Value(0, QStringLiteral("TOT_FEST")).toInt(), 0);
     }
 };
 
