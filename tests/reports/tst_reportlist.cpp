@@ -222,7 +222,8 @@ private slots:
         row(8025, "absent", {"Assenti senza giustificativo del giorno", "01/10/2025", "Rossi Maria",
                              "Assenti senza giustificativo: 1"}, QDate(2025, 10, 1));
         row(8025, "absent", {"!Rossi Maria", "Nessun assente senza giustificativo"}, QDate(2025, 9, 16), " on holiday");
-        row(8022, "shift", {"Turni e timbrature del giorno", "Rossi Maria"});
+        row(8022, "shift", {"Turni e timbrature del giorno", "Rossi Maria", "Inizio turno", "07.30 F10 13.30"});
+        row(8022, "shift", {"Rossi Maria", "07.30 F10 13.30 F10 08.00 14.05"}, QDate(2025, 9, 15), " at work");
         row(8043, "range", {"Ritardi nel periodo", "01/09/2025", "30/09/2025", "Rossi Maria"});
         row(8057, "range", {"flessibilità nel periodo", "Rossi Maria", "15/09/2025"});
         row(8044, "range", {"Giorni di presenza nel periodo", "Rossi Maria", "15/09/2025"});
@@ -281,11 +282,14 @@ private slots:
         // the PDF's text has the ligatures of the font
         text.replace(QChar(0xFB01), QLatin1String("fi")).replace(QChar(0xFB02), QLatin1String("fl"));
         QVERIFY2(error.isEmpty(), qPrintable(error));
+        // a value may also be a line's cells, as they read with single spaces
+        const QString cells = text.simplified();
         for (const QString &v : expected) {
             if (v.startsWith(QLatin1Char('!')))
-                QVERIFY2(!text.contains(v.mid(1)), qPrintable(QStringLiteral("%1 printed in:\n%2").arg(v.mid(1), text)));
+                QVERIFY2(!text.contains(v.mid(1)) && !cells.contains(v.mid(1)),
+                         qPrintable(QStringLiteral("%1 printed in:\n%2").arg(v.mid(1), text)));
             else
-                QVERIFY2(text.contains(v), qPrintable(QStringLiteral("%1 missing in:\n%2").arg(v, text)));
+                QVERIFY2(text.contains(v) || cells.contains(v), qPrintable(QStringLiteral("%1 missing in:\n%2").arg(v, text)));
         }
         // only Rossi was chosen (the staff sheet ends with the badges of everyone)
         if (kind != QLatin1String("none") && kind != QLatin1String("year"))
