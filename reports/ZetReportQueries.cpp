@@ -302,8 +302,10 @@ void TdmZETRpt::SetupReportQueries()
         "LEFT JOIN TORG_OROLOGI ORG ON (ORG.IORGID = TRM.IORGID) "
         "WHERE TRM.DEND IS NULL AND TRM.DDELETE IS NULL ORDER BY TRM.ITRMCOD");
     declare(qquTerminali, {});
+    // the layout is printed by its clock's maker and model, the stored text being unreadable
     qquTracciato->SelectSQL = QStringLiteral(
-        "SELECT ITRMID, ITRMCOD, STRMDESC, BTRMTRC FROM TTRM_TERMINALI WHERE DEND IS NULL AND DDELETE IS NULL");
+        "SELECT T.ITRMID, T.ITRMCOD, T.STRMDESC, T.BTRMTRC, ORG.SORGMARCA, ORG.SORGMOD FROM TTRM_TERMINALI T "
+        "LEFT JOIN TORG_OROLOGI ORG ON (ORG.IORGID = T.IORGID) WHERE T.DEND IS NULL AND T.DDELETE IS NULL");
     declare(qquTracciato, {});
 
     // ---- month time card, reconciled days and month totals ----

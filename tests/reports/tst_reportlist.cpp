@@ -197,16 +197,17 @@ private slots:
         row(8001, "year", {"Scheda del personale", "Rossi Maria", "2025/2026", "16.40", "Elenco completo dei badge"});
         row(8002, "none", {"Elenco del personale", "Rossi Maria", "RSSMRA75D52H501X"});
         row(8031, "month", {"Cartellino mensile", "settembre 2025", "Rossi Maria", "lun 15/09", "06.05", "10.00"});
-        row(8045, "month", {"Giorni quadrati", "Rossi Maria", "lun 15/09", "08.05"});
+        row(8045, "month", {"Giorni quadrati", "Rossi Maria", "lun 15/09", "08.05 Terminale T1"});
         row(8046, "interval", {"Totali per mese", "Rossi Maria", "settembre", "10.00"});
         // her daytime clock-ins of a working day are neither night nor holiday service
         row(8047, "month", {"Servizio notturno e festivo", "Rossi Maria", "Nessun servizio notturno o festivo nel mese",
                             "!14.05"});
-        row(8019, "day", {"Timbrature del giorno", "15/09/2025", "Rossi Maria", "08.00", "14.05"});
-        row(8058, "site", {"per sede", "Rossi Maria", "08.00", "Sede centrale"});
+        row(8019, "day", {"Timbrature del giorno", "15/09/2025", "Dipendente Matricola Ora Terminale", "Rossi Maria",
+                          "08.00 T1", "14.05"});
+        row(8058, "site", {"per sede", "Ora Terminale Sede", "Rossi Maria", "08.00 T1 Sede centrale"});
         row(8020, "day", {"Ritardi del giorno", "Rossi Maria"});
         row(8023, "day", {"Giustificativi del giorno", "Rossi Maria"});
-        row(8027, "rawday", {"Timbrature acquisite del giorno", "08.05", "14.05"});
+        row(8027, "rawday", {"Timbrature acquisite del giorno", "Ora Terminale", "08.05 T1", "14.05"});
         row(8032, "day", {"Timbrature quadrate del giorno", "08.00", "14.05"});
         row(8033, "day", {"Presenti e assenti del giorno", "Timbrature quadrate", "Rossi Maria", "08.00", "14.05",
                           "Presenti: 1", "Assenti: nessuno"});
@@ -225,7 +226,8 @@ private slots:
         row(8022, "shift", {"Turni e timbrature del giorno", "Rossi Maria", "Inizio turno", "07.30 F10 13.30"});
         row(8022, "shift", {"Rossi Maria", "07.30 F10 13.30 F10 08.00 14.05"}, QDate(2025, 9, 15), " at work");
         row(8043, "range", {"Ritardi nel periodo", "01/09/2025", "30/09/2025", "Rossi Maria"});
-        row(8057, "range", {"flessibilità nel periodo", "Rossi Maria", "15/09/2025"});
+        row(8057, "range", {"flessibilità nel periodo", "Rossi Maria", "Data Ora Verso Terminale Turno Fless. entrata Fless. uscita",
+                            "15/09/2025 08.05 Entrata T1 07.30-13.30 F10 F10", "15/09/2025 14.05 Uscita T1"});
         row(8044, "range", {"Giorni di presenza nel periodo", "Rossi Maria", "15/09/2025"});
         row(8040, "tsa", {"Giustificativi per tipologia", "Rossi Maria", "16/09/2025", "FERIE"});
         row(8010, "none", {"Elenco orari"});
@@ -233,7 +235,7 @@ private slots:
         row(8012, "none", {"Elenco badge per codice", "Rossi"});
         row(8013, "none", {"Elenco completo dei badge", "101", "Rossi Maria", "RSSMRA75D52H501X", "01/09/2025",
                            "Righe elencate:"});
-        row(8014, "none", {"Tracciati dei terminali"});
+        row(8014, "none", {"Tracciati dei terminali", "Ingresso principale Generico", "!<?xml", "!Tracciato Data"});
         row(8100, "none", {"Tipologie di servizio e assenza", "FERIE"});
     }
     void eachReportToPdf()
@@ -291,6 +293,8 @@ private slots:
             else
                 QVERIFY2(text.contains(v) || cells.contains(v), qPrintable(QStringLiteral("%1 missing in:\n%2").arg(v, text)));
         }
+        // no text cut short by its cell
+        QVERIFY2(!text.contains(QChar(0x2026)), qPrintable(text));
         // only Rossi was chosen (the staff sheet ends with the badges of everyone)
         if (kind != QLatin1String("none") && kind != QLatin1String("year"))
             QVERIFY2(!text.contains(QStringLiteral("Bianchi")), qPrintable(text));

@@ -161,7 +161,7 @@ private slots:
         row("qquTipAss", "", "ITSAID ITSACOD STSALDESC SPRESASSLDESC STGSLDESC", 2);
         row("qquTipPre", "", "ITSAID ITSACOD STSALDESC SPRESASSLDESC STGSLDESC", 2);
         row("qquTerminali", "", "ITRMID ITRMCOD STRMDESC BTRMTRC SORGMOD SORGMARCA", 1);
-        row("qquTracciato", "", "ITRMID ITRMCOD STRMDESC BTRMTRC", 1);
+        row("qquTracciato", "", "ITRMID ITRMCOD STRMDESC BTRMTRC SORGMARCA SORGMOD", 1);
         row("qquElencoAna", "iAnsId=2025;iDwgId=1", staffList, 4);
         row("qquTmbDate", person + range, "DTMBQDATA", 1);
         row("qquCartellino", person + day, "DTMBQDATA ITMBQORA STMBQORG STMBQCASUALCODE", 2);
