@@ -194,7 +194,9 @@ private slots:
         auto row = [&](int id, const char *kind, QStringList values, const QDate &day = QDate(), const char *tag = "") {
             QTest::newRow(qPrintable(QString::number(id) + QLatin1String(tag))) << id << kind << (head + values) << day;
         };
-        row(8001, "year", {"Scheda del personale", "Rossi Maria", "2025/2026", "16.40", "Elenco completo dei badge"});
+        // her own badges only: the whole list is report 8013
+        row(8001, "year", {"Scheda del personale", "Rossi Maria", "2025/2026", "16.40", "Badge del dipendente",
+                           "101 01/09/2025", "!Elenco completo dei badge", "!Bianchi"});
         row(8002, "none", {"Elenco del personale", "Rossi Maria", "RSSMRA75D52H501X"});
         row(8031, "month", {"Cartellino mensile", "settembre 2025", "Rossi Maria", "lun 15/09", "06.05", "10.00"});
         row(8045, "month", {"Giorni quadrati", "Rossi Maria", "lun 15/09", "08.05 Terminale T1"});
@@ -295,8 +297,8 @@ private slots:
         }
         // no text cut short by its cell
         QVERIFY2(!text.contains(QChar(0x2026)), qPrintable(text));
-        // only Rossi was chosen (the staff sheet ends with the badges of everyone)
-        if (kind != QLatin1String("none") && kind != QLatin1String("year"))
+        // only Rossi was chosen
+        if (kind != QLatin1String("none"))
             QVERIFY2(!text.contains(QStringLiteral("Bianchi")), qPrintable(text));
     }
 
