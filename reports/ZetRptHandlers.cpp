@@ -376,6 +376,7 @@ void TdmZETRpt::wireReportHandlers()
         if (!f)
             return;
         MonthDate = At(f->ChosenMonth);
+        FinalMonthDate = At(f->FinalMonthStart());
         m_dayReport = m_rangeReport = m_siteReport = false;
         Reopen(qquMesi, {{"DDATEIN", f->MonthStart()}, {"DDATEOUT", f->FinalMonthStart()}});
         for (QzQueryCollection *q : {qquTme_MonthToMonth_Vqt, qquTme_MonthToMonth_Tsa})

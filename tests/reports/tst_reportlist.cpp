@@ -200,13 +200,13 @@ private slots:
         row(8002, "none", {"Elenco del personale", "Rossi Maria", "RSSMRA75D52H501X"});
         row(8031, "month", {"Cartellino mensile", "settembre 2025", "Rossi Maria", "lun 15/09", "06.05", "10.00"});
         row(8045, "month", {"Giorni quadrati", "Rossi Maria", "lun 15/09", "08.05 Terminale T1"});
-        row(8046, "interval", {"Totali per mese", "Rossi Maria", "settembre", "10.00"});
+        row(8046, "interval", {"Totali per mese", "Da settembre 2025 a ottobre 2025", "Rossi Maria", "settembre", "10.00"});
         // her daytime clock-ins of a working day are neither night nor holiday service
         row(8047, "month", {"Servizio notturno e festivo", "Rossi Maria", "Nessun servizio notturno o festivo nel mese",
                             "!14.05"});
         row(8019, "day", {"Timbrature del giorno", "15/09/2025", "Dipendente Matricola Ora Terminale", "Rossi Maria",
                           "08.00 T1", "14.05"});
-        row(8058, "site", {"per sede", "Ora Terminale Sede", "Rossi Maria", "08.00 T1 Sede centrale"});
+        row(8058, "site", {"per sede", "Sede: Sede centrale", "Ora Terminale Sede", "Rossi Maria", "08.00 T1 Sede centrale"});
         row(8020, "day", {"Ritardi del giorno", "Rossi Maria"});
         row(8023, "day", {"Giustificativi del giorno", "Rossi Maria"});
         row(8027, "rawday", {"Timbrature acquisite del giorno", "Ora Terminale", "08.05 T1", "14.05"});
@@ -231,7 +231,8 @@ private slots:
         row(8057, "range", {"flessibilità nel periodo", "Rossi Maria", "Data Ora Verso Terminale Turno Fless. entrata Fless. uscita",
                             "15/09/2025 08.05 Entrata T1 07.30-13.30 F10 F10", "15/09/2025 14.05 Uscita T1"});
         row(8044, "range", {"Giorni di presenza nel periodo", "Rossi Maria", "15/09/2025"});
-        row(8040, "tsa", {"Giustificativi per tipologia", "Rossi Maria", "16/09/2025", "FERIE"});
+        row(8040, "tsa", {"Giustificativi per tipologia", "Rossi Maria", "16/09/2025", "FERIE", "Totali per tipologia Giorni Ore",
+                           "FERIE 1 06.00"});
         row(8010, "none", {"Elenco orari"});
         row(8011, "none", {"Elenco flessibilità"});
         row(8012, "none", {"Elenco badge per codice", "Rossi"});
