@@ -469,10 +469,13 @@ void TdmZETRpt::SetupReportQueries()
         "INNER JOIN TANAORO AO ON (AO.IANAID = AB.IANAID AND AO.DDELETE IS NULL) "
         "INNER JOIN TQTU_QUADTURNI QTU ON (QTU.IANAOROID = AO.IANAOROID AND QTU.DQTUDATE = T.DTMBQDATA) "
         "LEFT JOIN TFLES_FLESS FLES ON (FLES.IFLESID = QTU.IFLESIN) ");
+    // the first row pairs the day's first clock-in with its first shift: the day reports read
+    // the lateness there, and only an entry can be late
     SetClockInTemplate(qquRitardo, QStringLiteral(
-        "SELECT T.ITMBQORA, T.STMBQORG, QTU.ITURID, QTU.IOREMININ, QTU.IFLESIN, FLES.SFLESCOD FROM %s T ")
+        "SELECT T.ITMBQORA, T.STMBQORG, QTU.ITURID, QTU.IOREMININ, QTU.IFLESIN, FLES.SFLESCOD, "
+        "COALESCE(T.STMBQVERSO, '0') AS STMBQVERSO FROM %s T ")
         + QLatin1String(kOwnBadge) + dayShifts
-        + QStringLiteral("WHERE AB.IANAID = :IANAID AND T.DTMBQDATA = :DDATE ORDER BY T.ITMBQORA"));
+        + QStringLiteral("WHERE AB.IANAID = :IANAID AND T.DTMBQDATA = :DDATE ORDER BY T.ITMBQORA, QTU.IOREMININ"));
     declare(qquRitardo, {{"IANAID", kInt}, {"DDATE", kDate}});
 
     // The first entry of each badge and day, looked up in the same clock-in table and matched

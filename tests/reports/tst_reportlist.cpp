@@ -207,7 +207,10 @@ private slots:
         row(8019, "day", {"Timbrature del giorno", "15/09/2025", "Dipendente Matricola Ora Terminale", "Rossi Maria",
                           "08.00 T1", "14.05"});
         row(8058, "site", {"per sede", "Sede: Sede centrale", "Ora Terminale Sede", "Rossi Maria", "08.00 T1 Sede centrale"});
-        row(8020, "day", {"Ritardi del giorno", "Rossi Maria"});
+        // her entry at 08.00 on the 07.30 shift, her exit at 14.05 is no lateness
+        row(8020, "day", {"Ritardi del giorno", "Rossi Maria 0000000001 07.30 F10 08.00 00.30", "Dipendenti in ritardo: 1",
+                          "!14.05"});
+        row(8020, "day", {"!Rossi Maria", "Nessun dipendente in ritardo"}, QDate(2025, 9, 16), " without clock-ins");
         row(8023, "day", {"Giustificativi del giorno", "Rossi Maria"});
         row(8027, "rawday", {"Timbrature acquisite del giorno", "Ora Terminale", "08.05 T1", "14.05"});
         row(8032, "day", {"Timbrature quadrate del giorno", "08.00", "14.05"});

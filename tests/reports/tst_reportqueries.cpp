@@ -190,7 +190,7 @@ private slots:
         row("qquPresentiDaySedeDesc", person + day, "ITMBQORA STMBQORG SSDZDESC", 2);
         row("qquPresentiDayTmbComp", person + day, "ITMBQORA STMBQORG", 2);
         row("qquGiustificati", person + day, "SGOUT", 1);
-        row("qquRitardo", person + day, ritardo, 2);
+        row("qquRitardo", person + day, ritardo + " STMBQVERSO", 2);
         row("qquRitardo_DateBetween", person + "DDATEFROM=2025-09-01;DDATETO=2025-09-30", "DTMBQDATA " + ritardo, 1);
         row("qquRitardi_All_fless", person + "DDATEFROM=2025-09-01;DDATETO=2025-09-30", QStringLiteral(
             "DTMBQDATA ITMBQORA STMBQORG STMBQVERSO ITURID IOREMININ IFLESIN FCODIN IOREMINOUT IFLESOUT FCODOUT NR NRE NRU"), 2);
