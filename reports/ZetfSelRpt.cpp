@@ -12,7 +12,6 @@
 #include "suite/QzQueryCollection.h"
 #include "suite/QzRadioGroup.h"
 #include "suite/QzSql.h"
-#include <QCalendarWidget>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGridLayout>
