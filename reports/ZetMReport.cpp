@@ -294,6 +294,11 @@ void TdmZETRpt::ReportGetValue(const QString &name, QVariant &value)
     else if (name == QLatin1String("Mese Anno"))
         value = QLocale(QLocale::Italian, QLocale::Italy)
                     .toString(MonthDate.isValid() ? MonthDate.date() : QDate(1899, 12, 30), QStringLiteral("MMMM yyyy"));
+    else if (name == QLatin1String("Mese finale"))
+        value = QLocale(QLocale::Italian, QLocale::Italy)
+                    .toString(FinalMonthDate.isValid() ? FinalMonthDate.date() : QDate(1899, 12, 30), QStringLiteral("MMMM yyyy"));
+    else if (name == QLatin1String("Sede"))
+        value = SiteDesc;
     else if (name == QLatin1String("Tipo Tmb"))
         value = ClockInKind;
     else if (name == QLatin1String("iCount"))

@@ -87,6 +87,7 @@ public:
     QDateTime FromDate;
     QDateTime ToDate;
     QDateTime MonthDate;
+    QDateTime FinalMonthDate;   // the last month of a month interval, for its heading
     int ClockInKind = 0;
     QString SiteDesc;
     int iCount = 0;

@@ -302,8 +302,10 @@ void TdmZETRpt::SetupReportQueries()
         "LEFT JOIN TORG_OROLOGI ORG ON (ORG.IORGID = TRM.IORGID) "
         "WHERE TRM.DEND IS NULL AND TRM.DDELETE IS NULL ORDER BY TRM.ITRMCOD");
     declare(qquTerminali, {});
+    // the layout is printed by its clock's maker and model, the stored text being unreadable
     qquTracciato->SelectSQL = QStringLiteral(
-        "SELECT ITRMID, ITRMCOD, STRMDESC, BTRMTRC FROM TTRM_TERMINALI WHERE DEND IS NULL AND DDELETE IS NULL");
+        "SELECT T.ITRMID, T.ITRMCOD, T.STRMDESC, T.BTRMTRC, ORG.SORGMARCA, ORG.SORGMOD FROM TTRM_TERMINALI T "
+        "LEFT JOIN TORG_OROLOGI ORG ON (ORG.IORGID = T.IORGID) WHERE T.DEND IS NULL AND T.DDELETE IS NULL");
     declare(qquTracciato, {});
 
     // ---- month time card, reconciled days and month totals ----
@@ -412,18 +414,23 @@ void TdmZETRpt::SetupReportQueries()
         "CASE WHEN %4 < %1 AND %1 < %3 AND %2 < %4 THEN %1 - %4 "
         "WHEN %4 < %2 AND %2 <= %3 AND %1 > %3 THEN %3 - %2 "
         "WHEN %1 <= %4 OR %2 > %3 THEN 0 ELSE %1 - %2 END").arg(e, p, in, fin);
+    // Besides each clock-in, what the report prints: the pair's entry, the minutes of a holiday
+    // pair and the person's totals of the range.
+    const QString holiday = QStringLiteral(
+        "CASE WHEN Y.FESTIVO = 1 THEN COALESCE(Y.DELTA_NOTT, 0) + COALESCE(Y.DELTA_DIURNO, 0) ELSE 0 END");
     qquServ_NoF_NeF->SelectSQL = QStringLiteral(
-        "SELECT X.ANAID, X.DTMBQDATA, X.ITMBQORA, X.STMBQVERSO, "
+        "SELECT Y.*, %3 AS MIN_FEST, SUM(COALESCE(Y.DELTA_NOTT, 0)) OVER () AS TOT_NOTT, SUM(%3) OVER () AS TOT_FEST "
+        "FROM (SELECT X.ANAID, X.DTMBQDATA, X.ITMBQORA, X.STMBQVERSO, "
         "CASE WHEN X.STMBQVERSO = '1' THEN %1 ELSE 0 END AS DELTA_NOTT, "
         "CASE WHEN X.STMBQVERSO = '1' THEN %2 ELSE 0 END AS DELTA_DIURNO, "
-        "(SELECT FIRST 1 C.IFESTIVO FROM PHOV_CALENDARIO(X.DTMBQDATA, X.DTMBQDATA) C) AS FESTIVO "
+        "(SELECT FIRST 1 C.IFESTIVO FROM PHOV_CALENDARIO(X.DTMBQDATA, X.DTMBQDATA) C) AS FESTIVO, X.P AS IENTRATA "
         "FROM (SELECT N.ANAID, N.DTMBQDATA, N.ITMBQORA, N.STMBQVERSO, OIN.IOREMINID AS NIN, OFIN.IOREMINID AS NFIN, "
         "  (SELECT MAX(PE.ITMBQORA) FROM PZET_NOFNEF(:IANAID, N.DTMBQDATA, N.DTMBQDATA) PE "
         "    WHERE PE.STMBQVERSO = '0' AND PE.ITMBQORA < N.ITMBQORA) AS P "
         "  FROM PZET_NOFNEF(:IANAID, :DSTART, :DEND) N "
         "  INNER JOIN TOREMIN OIN ON (OIN.IOREMINID = :IN_NOTT) "
-        "  INNER JOIN TOREMIN OFIN ON (OFIN.IOREMINID = :FIN_NOTT)) X "
-        "ORDER BY X.DTMBQDATA, X.ITMBQORA").arg(deltaNight, deltaDay);
+        "  INNER JOIN TOREMIN OFIN ON (OFIN.IOREMINID = :FIN_NOTT)) X) Y "
+        "ORDER BY Y.DTMBQDATA, Y.ITMBQORA").arg(deltaNight, deltaDay, holiday);
     declare(qquServ_NoF_NeF, {{"IANAID", kInt}, {"DSTART", kDate}, {"DEND", kDate}, {"IN_NOTT", kInt}, {"FIN_NOTT", kInt}});
 
     // ---- one-day, range and shift reports on clock-ins ----
@@ -462,10 +469,13 @@ void TdmZETRpt::SetupReportQueries()
         "INNER JOIN TANAORO AO ON (AO.IANAID = AB.IANAID AND AO.DDELETE IS NULL) "
         "INNER JOIN TQTU_QUADTURNI QTU ON (QTU.IANAOROID = AO.IANAOROID AND QTU.DQTUDATE = T.DTMBQDATA) "
         "LEFT JOIN TFLES_FLESS FLES ON (FLES.IFLESID = QTU.IFLESIN) ");
+    // the first row pairs the day's first clock-in with its first shift: the day reports read
+    // the lateness there, and only an entry can be late
     SetClockInTemplate(qquRitardo, QStringLiteral(
-        "SELECT T.ITMBQORA, T.STMBQORG, QTU.ITURID, QTU.IOREMININ, QTU.IFLESIN, FLES.SFLESCOD FROM %s T ")
+        "SELECT T.ITMBQORA, T.STMBQORG, QTU.ITURID, QTU.IOREMININ, QTU.IFLESIN, FLES.SFLESCOD, "
+        "COALESCE(T.STMBQVERSO, '0') AS STMBQVERSO FROM %s T ")
         + QLatin1String(kOwnBadge) + dayShifts
-        + QStringLiteral("WHERE AB.IANAID = :IANAID AND T.DTMBQDATA = :DDATE ORDER BY T.ITMBQORA"));
+        + QStringLiteral("WHERE AB.IANAID = :IANAID AND T.DTMBQDATA = :DDATE ORDER BY T.ITMBQORA, QTU.IOREMININ"));
     declare(qquRitardo, {{"IANAID", kInt}, {"DDATE", kDate}});
 
     // The first entry of each badge and day, looked up in the same clock-in table and matched

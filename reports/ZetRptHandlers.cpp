@@ -376,6 +376,7 @@ void TdmZETRpt::wireReportHandlers()
         if (!f)
             return;
         MonthDate = At(f->ChosenMonth);
+        FinalMonthDate = At(f->FinalMonthStart());
         m_dayReport = m_rangeReport = m_siteReport = false;
         Reopen(qquMesi, {{"DDATEIN", f->MonthStart()}, {"DDATEOUT", f->FinalMonthStart()}});
         for (QzQueryCollection *q : {qquTme_MonthToMonth_Vqt, qquTme_MonthToMonth_Tsa})
@@ -436,4 +437,21 @@ void TdmZETRpt::wireReportHandlers()
         Reopen(qquCartellino, {{"iANAId", ana}, {"DDATE", day}});
         Reopen(qquOreLavD, {{"iANAId", ana}, {"DDATE", day}});
     });
+
+    // The dialog leaves its list open on a row, whose details were read before the choices
+    // were known: the report would print that first row without scrolling to it again.
+    for (TQzfrDBDataSet *ds : {frdPersonale, frdOrdxBdg, frdTracciato, frdElencoAna, frdElencoAnaTsa, frdElencoAnaDate,
+                               frdElencoDate, frdElencoDateSededesc, frdElencoAnaInt, frdElencoAnaPerNofNef, frdTurno,
+                               xfrdAnaFiltro, frdAssenti}) {
+        const auto chosen = ds->OnAfterSelectForm;
+        if (!chosen)
+            continue;
+        ds->OnAfterSelectForm = [this, chosen](TQzfrDBDataSet &d, Form *form) {
+            chosen(d, form);
+            QzQueryCollection *master = d.DataSet();
+            const auto handler = master ? AfterScroll.value(master) : nullptr;
+            if (handler && master->Active() && master->RecNo() >= 0 && master->RecNo() < master->RecordCount())
+                handler(*master);
+        };
+    }
 }

@@ -8,10 +8,10 @@
 #include "suite/QzEnum.h"
 #include "suite/QzGlobalValues.h"
 #include "suite/QzMessageDlg.h"
+#include "suite/QzMonthEdit.h"
 #include "suite/QzQueryCollection.h"
 #include "suite/QzRadioGroup.h"
 #include "suite/QzSql.h"
-#include <QCalendarWidget>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGridLayout>
@@ -48,12 +48,8 @@ QLabel *label(const QString &text, QWidget *buddy, QWidget *parent)
 // A month picker shown as "settembre 2025" with a drop-down calendar.
 QDateEdit *monthPicker(QWidget *parent, const char *name)
 {
-    auto *d = new QDateEdit(parent);
+    auto *d = new TQzMonthEdit(parent);
     d->setObjectName(QString::fromLatin1(name));
-    d->setLocale(QLocale(QLocale::Italian, QLocale::Italy));
-    d->setDisplayFormat(QStringLiteral("MMMM yyyy"));
-    d->setCalendarPopup(true);
-    d->calendarWidget()->setLocale(d->locale());
     d->setMinimumWidth(170);
     return d;
 }

@@ -194,17 +194,25 @@ private slots:
         auto row = [&](int id, const char *kind, QStringList values, const QDate &day = QDate(), const char *tag = "") {
             QTest::newRow(qPrintable(QString::number(id) + QLatin1String(tag))) << id << kind << (head + values) << day;
         };
-        row(8001, "year", {"Scheda del personale", "Rossi Maria", "2025/2026", "16.40", "Elenco completo dei badge"});
+        // her own badges only: the whole list is report 8013
+        row(8001, "year", {"Scheda del personale", "Rossi Maria", "2025/2026", "16.40", "Badge del dipendente",
+                           "101 01/09/2025", "!Elenco completo dei badge", "!Bianchi"});
         row(8002, "none", {"Elenco del personale", "Rossi Maria", "RSSMRA75D52H501X"});
         row(8031, "month", {"Cartellino mensile", "settembre 2025", "Rossi Maria", "lun 15/09", "06.05", "10.00"});
-        row(8045, "month", {"Giorni quadrati", "Rossi Maria", "lun 15/09", "08.05"});
-        row(8046, "interval", {"Totali per mese", "Rossi Maria", "settembre", "10.00"});
-        row(8047, "month", {"Servizio notturno e festivo", "Rossi Maria"});
-        row(8019, "day", {"Timbrature del giorno", "15/09/2025", "Rossi Maria", "08.00", "14.05"});
-        row(8058, "site", {"per sede", "Rossi Maria", "08.00", "Sede centrale"});
-        row(8020, "day", {"Ritardi del giorno", "Rossi Maria"});
+        row(8045, "month", {"Giorni quadrati", "Rossi Maria", "lun 15/09", "08.05 Terminale T1"});
+        row(8046, "interval", {"Totali per mese", "Da settembre 2025 a ottobre 2025", "Rossi Maria", "settembre", "10.00"});
+        // her daytime clock-ins of a working day are neither night nor holiday service
+        row(8047, "month", {"Servizio notturno e festivo", "Rossi Maria", "Nessun servizio notturno o festivo nel mese",
+                            "!14.05"});
+        row(8019, "day", {"Timbrature del giorno", "15/09/2025", "Dipendente Matricola Ora Terminale", "Rossi Maria",
+                          "08.00 T1", "14.05"});
+        row(8058, "site", {"per sede", "Sede: Sede centrale", "Ora Terminale Sede", "Rossi Maria", "08.00 T1 Sede centrale"});
+        // her entry at 08.00 on the 07.30 shift, her exit at 14.05 is no lateness
+        row(8020, "day", {"Ritardi del giorno", "Rossi Maria 0000000001 07.30 F10 08.00 00.30", "Dipendenti in ritardo: 1",
+                          "!14.05"});
+        row(8020, "day", {"!Rossi Maria", "Nessun dipendente in ritardo"}, QDate(2025, 9, 16), " without clock-ins");
         row(8023, "day", {"Giustificativi del giorno", "Rossi Maria"});
-        row(8027, "rawday", {"Timbrature acquisite del giorno", "08.05", "14.05"});
+        row(8027, "rawday", {"Timbrature acquisite del giorno", "Ora Terminale", "08.05 T1", "14.05"});
         row(8032, "day", {"Timbrature quadrate del giorno", "08.00", "14.05"});
         row(8033, "day", {"Presenti e assenti del giorno", "Timbrature quadrate", "Rossi Maria", "08.00", "14.05",
                           "Presenti: 1", "Assenti: nessuno"});
@@ -214,21 +222,26 @@ private slots:
         row(8034, "rawday", {"Ritardi oltre la flessibilità del giorno", "Rossi Maria", "07.30", "F10", "08.05", "00.35",
                              "Dipendenti in ritardo: 1"});
         row(8034, "rawday", {"!Rossi Maria", "Nessun dipendente in ritardo oltre la flessibilità"}, QDate(2025, 9, 16), " without clock-ins");
-        row(8021, "absent", {"Assenti del giorno", "Rossi Maria"});
+        row(8021, "absent", {"Assenti del giorno", "Rossi Maria", "Assenti: 1"});
+        // clocked in on the 15th: not absent
+        row(8021, "absent", {"!Rossi Maria", "Nessun assente"}, QDate(2025, 9, 15), " clocked in");
         row(8025, "absent", {"Assenti senza giustificativo del giorno", "01/10/2025", "Rossi Maria",
                              "Assenti senza giustificativo: 1"}, QDate(2025, 10, 1));
         row(8025, "absent", {"!Rossi Maria", "Nessun assente senza giustificativo"}, QDate(2025, 9, 16), " on holiday");
-        row(8022, "shift", {"Turni e timbrature del giorno", "Rossi Maria"});
+        row(8022, "shift", {"Turni e timbrature del giorno", "Rossi Maria", "Inizio turno", "07.30 F10 13.30"});
+        row(8022, "shift", {"Rossi Maria", "07.30 F10 13.30 F10 08.00 14.05"}, QDate(2025, 9, 15), " at work");
         row(8043, "range", {"Ritardi nel periodo", "01/09/2025", "30/09/2025", "Rossi Maria"});
-        row(8057, "range", {"flessibilità nel periodo", "Rossi Maria", "15/09/2025"});
+        row(8057, "range", {"flessibilità nel periodo", "Rossi Maria", "Data Ora Verso Terminale Turno Fless. entrata Fless. uscita",
+                            "15/09/2025 08.05 Entrata T1 07.30-13.30 F10 F10", "15/09/2025 14.05 Uscita T1"});
         row(8044, "range", {"Giorni di presenza nel periodo", "Rossi Maria", "15/09/2025"});
-        row(8040, "tsa", {"Giustificativi per tipologia", "Rossi Maria", "16/09/2025", "FERIE"});
+        row(8040, "tsa", {"Giustificativi per tipologia", "Rossi Maria", "16/09/2025", "FERIE", "Totali per tipologia Giorni Ore",
+                           "FERIE 1 06.00"});
         row(8010, "none", {"Elenco orari"});
         row(8011, "none", {"Elenco flessibilità"});
         row(8012, "none", {"Elenco badge per codice", "Rossi"});
         row(8013, "none", {"Elenco completo dei badge", "101", "Rossi Maria", "RSSMRA75D52H501X", "01/09/2025",
                            "Righe elencate:"});
-        row(8014, "none", {"Tracciati dei terminali"});
+        row(8014, "none", {"Tracciati dei terminali", "Ingresso principale Generico", "!<?xml", "!Tracciato Data"});
         row(8100, "none", {"Tipologie di servizio e assenza", "FERIE"});
     }
     void eachReportToPdf()
@@ -277,14 +290,19 @@ private slots:
         // the PDF's text has the ligatures of the font
         text.replace(QChar(0xFB01), QLatin1String("fi")).replace(QChar(0xFB02), QLatin1String("fl"));
         QVERIFY2(error.isEmpty(), qPrintable(error));
+        // a value may also be a line's cells, as they read with single spaces
+        const QString cells = text.simplified();
         for (const QString &v : expected) {
             if (v.startsWith(QLatin1Char('!')))
-                QVERIFY2(!text.contains(v.mid(1)), qPrintable(QStringLiteral("%1 printed in:\n%2").arg(v.mid(1), text)));
+                QVERIFY2(!text.contains(v.mid(1)) && !cells.contains(v.mid(1)),
+                         qPrintable(QStringLiteral("%1 printed in:\n%2").arg(v.mid(1), text)));
             else
-                QVERIFY2(text.contains(v), qPrintable(QStringLiteral("%1 missing in:\n%2").arg(v, text)));
+                QVERIFY2(text.contains(v) || cells.contains(v), qPrintable(QStringLiteral("%1 missing in:\n%2").arg(v, text)));
         }
-        // only Rossi was chosen (the staff sheet ends with the badges of everyone)
-        if (kind != QLatin1String("none") && kind != QLatin1String("year"))
+        // no text cut short by its cell
+        QVERIFY2(!text.contains(QChar(0x2026)), qPrintable(text));
+        // only Rossi was chosen
+        if (kind != QLatin1String("none"))
             QVERIFY2(!text.contains(QStringLiteral("Bianchi")), qPrintable(text));
     }
 
@@ -331,6 +349,68 @@ private slots:
             QVERIFY2(shifts(day) > 0, day);
         // her entry at 08.05 is late on the 07.30 shift copied for that day
         QVERIFY2(text.contains(QStringLiteral("08.05")), qPrintable(text));
+    }
+
+    // The night and holiday service of a month: the night and holiday time of each pair and
+    // the person's totals.
+    void nightAndHolidayService()
+    {
+        exec(QStringLiteral("INSERT INTO TYCAL_CALENDARIO (DYCALDATA, IYCALFESTIVO) VALUES (DATE '2025-09-15', 1)"));
+        exec(QStringLiteral("INSERT INTO TTMB_TIMBRATURE (ITMBID, IANABDGID, ITMBQORA, STMBQVERSO, STMBQORG, DTMBQDATA) "
+                            "VALUES (60, 1001, 1290, '0', 'T1', DATE '2025-09-19')"));
+        exec(QStringLiteral("INSERT INTO TTMB_TIMBRATURE (ITMBID, IANABDGID, ITMBQORA, STMBQVERSO, STMBQORG, DTMBQDATA) "
+                            "VALUES (61, 1001, 1440, '1', 'T1', DATE '2025-09-19')"));
+        QString error;
+        const QString text = run(8047, true, [](TfmQzMultiSelect &f) { month(f, QDate(2025, 9, 1)); chooseRossi(f); }, &error);
+        exec(QStringLiteral("DELETE FROM TTMB_TIMBRATURE WHERE ITMBID IN (60, 61)"));
+        exec(QStringLiteral("DELETE FROM TYCAL_CALENDARIO"));
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QStringList lines;
+        for (const QString &l : text.split(QLatin1Char('\n')))
+            if (!l.simplified().isEmpty())
+                lines << l.simplified();
+        const int head = lines.indexOf(QStringLiteral("Data Entrata Uscita Notturno Festivo"));
+        QVERIFY2(head > 0, qPrintable(text));
+        // the holiday pair 08.05-14.05 (the acquired clock-ins), the night from 22.00
+        QCOMPARE(lines.mid(head + 1, 3), (QStringList{"15/09/2025 08.05 14.05 06.00", "19/09/2025 21.30 24.00 02.00",
+                                                      "Totale del mese 02.00 06.00"}));
+    }
+
+    // The first staff row is already current when the dialog closes: it still gets the chosen
+    // range (the shifts of each day) and not what a one-day report left.
+    void rangeForTheFirstStaffRow()
+    {
+        // Bianchi (1002), first in the list, late on the 15th and the 17th
+        exec(QStringLiteral("INSERT INTO TTMB_TIMBRATURE (ITMBID, IANABDGID, ITMBQORA, STMBQVERSO, STMBQORG, DTMBQDATA) "
+                            "VALUES (50, 1002, 490, '0', 'T1', DATE '2025-09-15')"));
+        exec(QStringLiteral("INSERT INTO TTMB_TIMBRATURE (ITMBID, IANABDGID, ITMBQORA, STMBQVERSO, STMBQORG, DTMBQDATA) "
+                            "VALUES (51, 1002, 495, '0', 'T1', DATE '2025-09-17')"));
+        auto chooseBianchi = [](TfmQzMultiSelect &f) {
+            QzQueryCollection *l = f.xqcMultiSelect();
+            for (int r = 0; l && r < l->RecordCount(); ++r)
+                if (l->Value(r, QStringLiteral("IANAID")).toInt() == 1002)
+                    f.SelectRow(r, false);
+        };
+        QString error;
+        run(8019, true, [&](TfmQzMultiSelect &f) {
+            auto *d = qobject_cast<TfmZetRSelDate *>(&f);
+            d->rxdFine->SetDate(QDate(2025, 9, 15));
+            d->rgTmb->SetItemIndex(0);
+            chooseBianchi(f);
+        }, &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        exec(QStringLiteral("DELETE FROM TQTU_QUADTURNI WHERE IANAOROID = 1001 AND DQTUDATE > DATE '2025-09-15'"));
+        const QString text = run(8043, true, [&](TfmQzMultiSelect &f) {
+            auto *r = qobject_cast<TfmZetRSelDateBetween *>(&f);
+            r->rxdInizio->SetDate(QDate(2025, 9, 15));
+            r->rxdFine->SetDate(QDate(2025, 9, 19));
+            r->rgTmb->SetItemIndex(0);
+            chooseBianchi(f);
+        }, &error);
+        exec(QStringLiteral("DELETE FROM TTMB_TIMBRATURE WHERE ITMBID IN (50, 51)"));
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        for (const char *v : {"Bianchi Giuseppe", "15/09/2025", "08.10", "17/09/2025", "08.15"})
+            QVERIFY2(text.contains(QLatin1String(v)), qPrintable(QStringLiteral("%1 missing in:\n%2").arg(QLatin1String(v), text)));
     }
 
     // The month time card of Rossi, September 2025, from its column header to its totals.

@@ -161,7 +161,7 @@ private slots:
         row("qquTipAss", "", "ITSAID ITSACOD STSALDESC SPRESASSLDESC STGSLDESC", 2);
         row("qquTipPre", "", "ITSAID ITSACOD STSALDESC SPRESASSLDESC STGSLDESC", 2);
         row("qquTerminali", "", "ITRMID ITRMCOD STRMDESC BTRMTRC SORGMOD SORGMARCA", 1);
-        row("qquTracciato", "", "ITRMID ITRMCOD STRMDESC BTRMTRC", 1);
+        row("qquTracciato", "", "ITRMID ITRMCOD STRMDESC BTRMTRC SORGMARCA SORGMOD", 1);
         row("qquElencoAna", "iAnsId=2025;iDwgId=1", staffList, 4);
         row("qquTmbDate", person + range, "DTMBQDATA", 1);
         row("qquCartellino", person + day, "DTMBQDATA ITMBQORA STMBQORG STMBQCASUALCODE", 2);
@@ -182,7 +182,7 @@ private slots:
             "ITSAID STSASDESC ITGSID IPREASSID ITMETOT MODMAN_MENS MODMAN_COMP", 1);
         row("qquMesi", "DDATEIN=2025-09-01;DDATEOUT=2026-08-31", "IANNOMESID IMESID SANNOSDESC SMESLDESC", 12);
         row("qquServ_NoF_NeF", person + "DSTART=2025-09-01;DEND=2025-09-30;IN_NOTT=1320;FIN_NOTT=360",
-            "ANAID DTMBQDATA ITMBQORA STMBQVERSO DELTA_NOTT DELTA_DIURNO FESTIVO", 2);
+            "ANAID DTMBQDATA ITMBQORA STMBQVERSO DELTA_NOTT DELTA_DIURNO FESTIVO IENTRATA MIN_FEST TOT_NOTT TOT_FEST", 2);
         row("qquEleFiltrato", "idwgId=1", filtered, 4);
         row("qquFiltraAssenti", "idwgId=1", filtered + QStringLiteral(" SQUAPLDESC"), 4);
         row("qquPresenti", person + range, "DTMBQDATA", 1);
@@ -190,7 +190,7 @@ private slots:
         row("qquPresentiDaySedeDesc", person + day, "ITMBQORA STMBQORG SSDZDESC", 2);
         row("qquPresentiDayTmbComp", person + day, "ITMBQORA STMBQORG", 2);
         row("qquGiustificati", person + day, "SGOUT", 1);
-        row("qquRitardo", person + day, ritardo, 2);
+        row("qquRitardo", person + day, ritardo + " STMBQVERSO", 2);
         row("qquRitardo_DateBetween", person + "DDATEFROM=2025-09-01;DDATETO=2025-09-30", "DTMBQDATA " + ritardo, 1);
         row("qquRitardi_All_fless", person + "DDATEFROM=2025-09-01;DDATETO=2025-09-30", QStringLiteral(
             "DTMBQDATA ITMBQORA STMBQORG STMBQVERSO ITURID IOREMININ IFLESIN FCODIN IOREMINOUT IFLESOUT FCODOUT NR NRE NRU"), 2);
@@ -402,6 +402,14 @@ private slots:
         QCOMPARE(q->Value(1, QStringLiteral("DELTA_NOTT")).toInt(), night);
         QCOMPARE(q->Value(1, QStringLiteral("DELTA_DIURNO")).toInt(), dayTime);
         QCOMPARE(q->Value(1, QStringLiteral("FESTIVO")).toInt(), 1);
+        // on a holiday the whole pair counts, on every row the person's totals
+        QCOMPARE(q->Value(1, QStringLiteral("IENTRATA")).toInt(), entry);
+        QCOMPARE(q->Value(0, QStringLiteral("MIN_FEST")).toInt(), 0);
+        QCOMPARE(q->Value(1, QStringLiteral("MIN_FEST")).toInt(), exit - entry);
+        for (int r : {0, 1}) {
+            QCOMPARE(q->Value(r, QStringLiteral("TOT_NOTT")).toInt(), night);
+            QCOMPARE(q->Value(r, QStringLiteral("TOT_FEST")).toInt(), exit - entry);
+        }
     }
 
     // A night shift across midnight: the exit after midnight has no entry on its own day, so
@@ -428,6 +436,8 @@ private slots:
         QCOMPARE(q->Value(3, QStringLiteral("DELTA_DIURNO")).toInt(), 60);   // 06.00 - 07.00
         QVERIFY(q->Value(4, QStringLiteral("DELTA_NOTT")).isNull());
         QVERIFY(q->Value(4, QStringLiteral("DELTA_DIURNO")).isNull());
+        QCOMPARE(q->Value(0, QStringLiteral("TOT_NOTT")).toInt(), 480);   // no holiday, the orphan exit counts nothing
+        QCOMPARE(q->Value(0, QStringLiteral("TOT_FEST")).toInt(), 0);
     }
 };
 

@@ -168,6 +168,31 @@ private slots:
         QCOMPARE(f->result(), int(QDialog::Accepted));
     }
 
+    // The arrow keys step the month into the next or the previous year, within the school year.
+    void monthStepsAcrossTheYear()
+    {
+        auto f = create<TfmZetSelAna>("TfmZetSelAna");
+        f->show();
+        QDateEdit *d = f->dtPeriodo;
+        d->setFocus();
+        d->setCurrentSection(QDateTimeEdit::MonthSection);
+        struct Step { QDate from; Qt::Key key; QDate to; QString shown; };
+        const QList<Step> steps{
+            {QDate(2025, 12, 1), Qt::Key_Up, QDate(2026, 1, 1), QStringLiteral("gennaio 2026")},
+            {QDate(2026, 1, 1), Qt::Key_Down, QDate(2025, 12, 1), QStringLiteral("dicembre 2025")},
+            {QDate(2025, 10, 1), Qt::Key_Up, QDate(2025, 11, 1), QStringLiteral("novembre 2025")},
+            // the school year's bounds stop it
+            {QDate(2026, 8, 1), Qt::Key_Up, QDate(2026, 8, 1), QStringLiteral("agosto 2026")},
+            {QDate(2025, 9, 1), Qt::Key_Down, QDate(2025, 9, 1), QStringLiteral("settembre 2025")}};
+        for (const Step &s : steps) {
+            d->setDate(s.from);
+            d->setCurrentSection(QDateTimeEdit::MonthSection);
+            QTest::keyClick(d, s.key);
+            QCOMPARE(d->date(), s.to);
+            QCOMPARE(d->text(), s.shown);
+        }
+    }
+
     void intervalOfMonths()
     {
         auto f = create<TfmZetSelAnaInt>("TfmZetSelAnaInt");
