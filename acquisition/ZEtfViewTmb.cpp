@@ -19,6 +19,7 @@
 #include "suite/QzError.h"
 #include "suite/QzGlobalValues.h"
 #include "suite/QzMessageDlg.h"
+#include "suite/QzMonthEdit.h"
 #include "suite/QzParams.h"
 
 static QzRegisterClass regViewTmb(QStringLiteral("TfmZetViewTmb"),
@@ -46,7 +47,7 @@ TfmZetViewTmb::TfmZetViewTmb(QWidget *parent) : TfmQzWizard(parent)
         rl->addWidget(rbGiorno);
         rl->addWidget(rbMese);
         top->addWidget(rgPeriodo);
-        dtPeriodo = new QDateEdit(tsAna);
+        dtPeriodo = new TQzMonthEdit(tsAna);
         dtPeriodo->setObjectName(QStringLiteral("dtPeriodo"));
         dtPeriodo->setCalendarPopup(true);
         dtPeriodo->setLocale(QLocale(QLocale::Italian, QLocale::Italy));

@@ -33,6 +33,7 @@
 #include "suite/QzClassRegistry.h"
 #include "suite/QzError.h"
 #include "suite/QzMessageDlg.h"
+#include "suite/QzMonthEdit.h"
 #include "suite/QzQueryCollection.h"
 #include "suite/QzTransaction.h"
 
@@ -72,7 +73,7 @@ TfmZetQuad::TfmZetQuad(QWidget *parent) : TfmQzChildDB(parent)
     auto *al = new QVBoxLayout(tsAna);
     auto *period = new QHBoxLayout;
     auto *laPeriodo = new QLabel(QStringLiteral("Periodo"), tsAna);
-    dtPeriodo = new QDateEdit(tsAna);
+    dtPeriodo = new TQzMonthEdit(tsAna);
     dtPeriodo->setObjectName(QStringLiteral("dtPeriodo"));
     dtPeriodo->setLocale(QLocale(QLocale::Italian, QLocale::Italy));
     dtPeriodo->setDisplayFormat(QStringLiteral("MMMM yyyy"));

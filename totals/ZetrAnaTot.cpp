@@ -3,6 +3,7 @@
 #include "suite/QzError.h"
 #include "suite/QzGlobalValues.h"
 #include "suite/QzMessageDlg.h"
+#include "suite/QzMonthEdit.h"
 #include <QDateEdit>
 #include <QLabel>
 #include <QSizePolicy>
@@ -26,7 +27,7 @@ TfrZetAnaTot::TfrZetAnaTot(QWidget *parent) : TfrZEtAnaTotComp(parent)
     spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     tbMain->addWidget(spacer);
     tbMain->addWidget(new QLabel(QStringLiteral("Mese: "), tbMain));
-    dtPeriodo = new QDateEdit(tbMain);
+    dtPeriodo = new TQzMonthEdit(tbMain);
     dtPeriodo->setObjectName(QStringLiteral("dtPeriodo"));
     dtPeriodo->setDisplayFormat(QStringLiteral("MMMM yyyy"));
     dtPeriodo->setLocale(QLocale(QLocale::Italian, QLocale::Italy));
