@@ -250,10 +250,15 @@ void TfrZetQuaTot::buCalcClick()
 
 void TfrZetQuaTot::StoreTotals(TZetQuadTotals &t) const
 {
-    t.TotOreOrario = TextToMinutes(edOreTurni->text());
-    t.TotOreLavorate = TextToMinutes(edOreLavorate->text());
-    t.TotOrePresenza = TextToMinutes(edPresenza->text());
-    t.TotOreUtili = TextToMinutes(edOreUtili->text());
+    // read by the rule CheckTotals applied, so what passed the check is what is saved
+    auto minutes = [](const QLineEdit *ed) {
+        int v = 0;
+        return HoursTextToMinutes(ed->text(), v) ? v : TextToMinutes(ed->text());
+    };
+    t.TotOreOrario = minutes(edOreTurni);
+    t.TotOreLavorate = minutes(edOreLavorate);
+    t.TotOrePresenza = minutes(edPresenza);
+    t.TotOreUtili = minutes(edOreUtili);
     t.TotPlus = SignedTextToMinutes(edPlus->text());
     t.TotSaldo = SignedTextToMinutes(edSaldo->text());
     for (int i = 0; i < t.TsaTotals.size(); ++i) {

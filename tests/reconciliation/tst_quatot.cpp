@@ -211,6 +211,11 @@ private slots:
         QCOMPARE(dm->TotOrePresenza, 840);
         QCOMPARE(dm->TsaTotals.at(0).NUMREC, 0);
         QCOMPARE(dm->TsaTotals.at(1).NUMREC, 195);
+        // a figure the check lets through is saved as the check read it
+        f.edOreLavorate->setText(QStringLiteral(" -1.30"));
+        QVERIFY(f.CheckTotals(*dm));
+        f.StoreTotals(*dm);
+        QCOMPARE(dm->TotOreLavorate, -90);
 
         xgvmGlobalVar()->SetValue(QStringLiteral("QZUP_AnsId"), QStringLiteral("23"));
         QCOMPARE(dm->SaveQuadratura(), TZetSaveResult::Saved);
